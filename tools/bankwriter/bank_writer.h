@@ -1,0 +1,93 @@
+// A small writer of dBase tables and memo files, for test fixtures and the bank tool.
+// It writes levels 3, 4, 7 and 25 with dBase (counted or terminated values) or FoxPro memo
+// files, deleted records, any extra fields, and lets a caller patch any byte afterwards.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bankwriter {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct FieldSpec {
+  std::string name;       // stored as given (up to 10 chars at levels 3/4/25, 31 at level 7)
+  char type = 'C';        // type letter as stored: C N F D L M B G I + O @ T Y 0 ...
+  int width = 0;          // stored width; 0 = the usual width of the letter (M/B/G 10, L 1, ...)
+  int decimals = 0;
+};
+
+enum class MemoLayout {
+  kCounted,     // dBase: FF FF 08 00, length + 8, data
+  kTerminated,  // dBase: data, 1A 1A
+  kFoxPro,      // FoxPro .fpt: type word, big-endian length, data
+};
+
+// One cell as the caller gives it.
+struct Cell {
+  enum class Kind { kBlank, kText, kMemo, kRaw } kind = Kind::kBlank;
+  std::string bytes;  // text (padded), memo value (stored in the memo file), or raw cell bytes
+  static Cell Blank() { return {}; }
+  static Cell Text(std::string text) { return {Kind::kText, std::move(text)}; }
+  static Cell Memo(std::string value) { return {Kind::kMemo, std::move(value)}; }
+  static Cell Raw(std::string cell) { return {Kind::kRaw, std::move(cell)}; }
+  static Cell Flag(bool value) { return {Kind::kRaw, value ? "T" : "F"}; }
+};
+
+class TableWriter {
+ public:
+  TableWriter(int level, std::vector<FieldSpec> fields);
+
+  void SetMemoLayout(MemoLayout layout);
+  void SetBlockLength(std::uint16_t block_length);  // default 512 (level 4/7 store it at 20-21)
+  void SetLanguageDriver(std::uint8_t id);           // header byte 29
+  void SetLanguageDriverName(std::string name);      // level 7, header offset 32
+
+  // Appends a record; cells are matched to fields by position. Returns its 1-based number.
+  int AddRecord(const std::vector<Cell>& cells, bool deleted = false);
+
+  Bytes TableBytes() const;
+  Bytes MemoBytes() const;  // empty when no field needs a memo file
+  bool HasMemo() const;
+
+  // Writes the table to path and its memo file beside it (.dbt, or .fpt at level 25).
+  void Write(const std::filesystem::path& table_path) const;
+
+ private:
+  struct Record {
+    std::vector<Cell> cells;
+    bool deleted;
+  };
+  int level_;
+  std::vector<FieldSpec> fields_;
+  MemoLayout layout_;
+  std::uint16_t block_length_ = 512;
+  std::uint8_t language_driver_ = 0;
+  std::string language_driver_name_;
+  std::vector<Record> records_;
+};
+
+// A question of the bank in the field layout the program reads.
+struct Question {
+  std::optional<std::string> text;                         // "Question"; nullopt = blank cell
+  std::array<std::optional<std::string>, 4> answers;       // "Answer1".."Answer4"
+  std::array<std::optional<bool>, 4> correct;              // "A1Correct".."A4Correct"
+  std::array<std::optional<std::string>, 5> images;        // "Image", "Image1".."Image4": whole value
+  bool deleted = false;
+};
+
+// The fourteen fields of a question record, in the program's order (level 7 letters M, L, B).
+std::vector<FieldSpec> QuestionFields();
+
+// A picture value: 4-byte little-endian tag length, the tag, then the picture file's bytes.
+std::string PictureValue(std::string_view tag, std::string_view picture_file);
+
+// A level 7 question bank with a dBase memo file in the counted layout.
+TableWriter QuestionBank(const std::vector<Question>& questions);
+
+}  // namespace bankwriter
