@@ -1,0 +1,113 @@
+// TForm1: the main window. Its constructor builds the controls from the layout table, connects
+// their events and runs FormCreate. The handlers are thin: they move controls and call the plain
+// functions of configuration.h, assembly.h, scoring.h and reports.h, which do the work.
+//
+// The handlers live one concern per file: form1.cpp (creation and closing), configuration.cpp
+// (Konekcija), binding.cpp (OpenDbf1), assembly.cpp (name, Start, plan), navigation.cpp (Next,
+// Back, fonts, ShowMemos), countdown.cpp (Timer1Timer), scoring.cpp (Scores), reports.cpp
+// (PratiResults).
+#pragma once
+
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "app/unit1.h"
+#include "dbf/dbf.h"
+#include "toolkit/clock.h"
+#include "toolkit/controls.h"
+#include "toolkit/random.h"
+
+namespace dbview {
+class TDBImage;
+class TDBMemo;
+}  // namespace dbview
+
+namespace app {
+
+// What the window takes from its surroundings; tests pass fakes.
+struct Services {
+  toolkit::Clock* clock = nullptr;          // time of day, date, tick count
+  toolkit::RandomSource* random = nullptr;  // Random(n)
+  // Ends the program at once with the exit code (FormClose, Cancel in the error box).
+  std::function<void(int exit_code)> halt;
+};
+
+class TForm1 : public toolkit::TForm {
+  Q_OBJECT
+
+ public:
+  explicit TForm1(Services services, QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  TestState& State() { return state_; }
+  const TestState& State() const { return state_; }
+
+  // The controls, named as in the layout. Owned by the window (Qt parent).
+  toolkit::TLabeledEdit* LabeledEdit1 = nullptr;
+  toolkit::TMemo* Memo5 = nullptr;
+  toolkit::TButton* btnStart = nullptr;
+  dbview::TDBMemo* DBMemo1 = nullptr;
+  dbview::TDBImage* DBImage1 = nullptr;
+  toolkit::TMemo* Memo1 = nullptr;
+  dbview::TDBImage* DBImage2 = nullptr;
+  toolkit::TCheckBox* CheckBox1 = nullptr;
+  toolkit::TMemo* Memo2 = nullptr;
+  dbview::TDBImage* DBImage3 = nullptr;
+  toolkit::TCheckBox* CheckBox2 = nullptr;
+  toolkit::TMemo* Memo3 = nullptr;
+  dbview::TDBImage* DBImage4 = nullptr;
+  toolkit::TCheckBox* CheckBox3 = nullptr;
+  toolkit::TMemo* Memo4 = nullptr;
+  dbview::TDBImage* DBImage5 = nullptr;
+  toolkit::TCheckBox* CheckBox4 = nullptr;
+  toolkit::TEdit* Edit1 = nullptr;
+  toolkit::TLabel* Label1 = nullptr;
+  toolkit::TEdit* Edit3 = nullptr;
+  toolkit::TLabel* lbTimer = nullptr;
+  toolkit::TLabel* lbVreme = nullptr;
+  toolkit::TLabel* Label2 = nullptr;
+  toolkit::TButton* Button1 = nullptr;
+  toolkit::TButton* Button2 = nullptr;
+  toolkit::TButton* btnBack = nullptr;
+  toolkit::TButton* btnNext = nullptr;
+  toolkit::TLabel* lbOcenka = nullptr;
+  dbf::TDbf Dbf1{"Dbf1"};
+  toolkit::TTimer* Timer1 = nullptr;
+
+ public slots:
+  // Event handlers (public so that tests can call them as the toolkit would).
+  void FormCreate();
+  void FormClose();
+  void LabeledEdit1KeyDown(std::uint16_t key, Qt::KeyboardModifiers shift);
+  void btnStartClick();
+  void btnNextClick();
+  void btnBackClick();
+  void Button1Click();
+  void Button2Click();
+  void Timer1Timer();
+
+ public:
+  // Operations called by the handlers.
+  void Konekcija();
+  void OpenDbf1();
+  void Visibility();
+  void ArrangeRandom();
+  void ShowMemos();
+  void Scores();
+  void PratiResults();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void CreateControls();
+  void ConnectEvents();
+  void ApplyMarking();
+
+  Services services_;
+  TestState state_;
+};
+
+}  // namespace app

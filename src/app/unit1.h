@@ -1,0 +1,74 @@
+// Unit1: the state of the one test that a program run administers. One set per run, never
+// reset; every handler of the main window reads and writes it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// The capacity of a test.
+inline constexpr int kMaxQuestions = 10000;
+
+// The time of day at which Start was pressed.
+struct TimeOfDayStamp {
+  std::uint16_t hour = 0;
+  std::uint16_t minute = 0;
+  std::uint16_t second = 0;
+  std::uint16_t hundredths = 0;
+};
+
+// One question of the test: its record and the stored answer shown in each box.
+struct PlanEntry {
+  std::int32_t RecordNo = 0;
+  std::array<std::int32_t, 5> AnswerOrder{};  // [1..4]; [0] unused
+};
+
+// The 24 orders of four answers, in lexicographic order; row k (1..24) gives AnswerOrder[1..4].
+using AnswerOrderTable = std::array<std::array<std::uint8_t, 4>, 25>;  // row 0 unused
+const AnswerOrderTable& AnswerOrders();
+
+// Marks of one question: [1..4], [0] unused.
+using BoxMarks = std::array<bool, 5>;
+
+struct TestState {
+  // Settings read at start-up.
+  std::string DataFolder;
+  std::string ComputerLabel;
+  std::string BankTable;
+  bool RandomQuestions = false;
+  bool RandomAnswers = false;
+  bool WholeTestTime = false;
+  bool TimerEnabled = false;
+  std::int32_t TimeMinutes = 0;
+  bool RevealAtEnd = false;
+  std::int32_t GradeScale = 0;
+  std::int32_t ScaleMax = 0;
+  std::int32_t FirstRecord = 0;
+  std::int32_t QuestionCount = 0;
+  bool FieldDefsAdded = false;
+
+  // The test.
+  std::string CandidateName;
+  TimeOfDayStamp StartTime;
+  std::vector<PlanEntry> TestPlan = std::vector<PlanEntry>(kMaxQuestions + 1);  // [1..10000]
+  std::int32_t CurrentQuestion = 0;
+  std::vector<BoxMarks> GivenMarks = std::vector<BoxMarks>(kMaxQuestions + 1);
+  std::vector<BoxMarks> CorrectMarks = std::vector<BoxMarks>(kMaxQuestions + 1);
+  std::int32_t RemainingSeconds = 0;
+  bool TestFinished = false;
+  std::int32_t ElapsedSeconds = 0;
+  std::string ElapsedText;
+
+  // The result.
+  std::int32_t MatchedBoxes = 0;
+  std::int32_t FullyCorrect = 0;
+  double Score = 0;
+  std::string ScoreText;
+  std::string ScaleTag;
+  bool RevealMarks = false;
+};
+
+}  // namespace app
