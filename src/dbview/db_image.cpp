@@ -1,0 +1,114 @@
+#include "dbview/db_image.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+#include "dbf/blob_stream.h"
+#include "dbview/picture_value.h"
+
+namespace dbview {
+
+TDBImage::TDBImage(QWidget* parent) : QWidget(parent) {
+  // No border and no background of its own: without a picture the window shows through.
+  setAttribute(Qt::WA_OpaquePaintEvent, false);
+  setAutoFillBackground(false);
+  setFocusPolicy(Qt::NoFocus);
+}
+
+TDBImage::~TDBImage() {
+  if (table_ != nullptr) table_->Unsubscribe(this);
+}
+
+void TDBImage::SetDataSource(dbf::TDbf* table) {
+  if (table == table_) return;
+  if (table_ != nullptr) table_->Unsubscribe(this);
+  table_ = table;
+  field_ = nullptr;
+  ClearPicture();
+  if (table_ == nullptr) return;
+  table_->Subscribe(this);
+  if (table_->Active()) ActiveChanged(true);
+}
+
+void TDBImage::SetDataField(const std::string& field_name) {
+  if (field_name == data_field_) return;
+  field_ = nullptr;
+  ClearPicture();
+  data_field_ = field_name;
+  if (table_ == nullptr || !table_->Active()) return;
+  ResolveField();
+  ReloadPicture();
+}
+
+void TDBImage::SetCenter(bool center) {
+  placement_.center = center;
+  update();
+}
+
+void TDBImage::SetProportional(bool proportional) {
+  placement_.proportional = proportional;
+  update();
+}
+
+void TDBImage::SetStretch(bool stretch) {
+  placement_.stretch = stretch;
+  update();
+}
+
+QRect TDBImage::PictureRect() const {
+  return dbview::PictureRect(picture_.size(), size(), placement_);
+}
+
+void TDBImage::ReloadPicture() {
+  ++reload_count_;
+  ClearPicture();
+  if (field_ == nullptr || !field_->IsBlob()) return;
+  if (table_->IsNull(*field_)) return;
+  const dbf::TBlobHandle value = table_->OpenValueStream(*field_);
+  DecodedPicture decoded = DecodePictureValue(value->Bytes());
+  if (decoded.format == nullptr) return;
+  picture_ = std::move(decoded.image);
+  update();
+}
+
+void TDBImage::ActiveChanged(bool active) {
+  field_ = nullptr;
+  ClearPicture();
+  if (!active) return;
+  ResolveField();
+  ReloadPicture();
+}
+
+void TDBImage::RecordChanged() {
+  ReloadPicture();
+}
+
+void TDBImage::paintEvent(QPaintEvent* /*event*/) {
+  if (picture_.isNull()) return;
+  const QRect target = PictureRect();
+  if (target.isEmpty()) return;
+  QPainter painter(this);
+  painter.drawImage(target.topLeft(), ScaledPicture(target.size()));
+}
+
+void TDBImage::ClearPicture() {
+  if (picture_.isNull()) return;
+  picture_ = QImage();
+  scaled_picture_ = QImage();
+  update();
+}
+
+void TDBImage::ResolveField() {
+  if (data_field_.empty()) return;
+  field_ = &table_->FieldByName(data_field_);
+}
+
+const QImage& TDBImage::ScaledPicture(QSize size) {
+  if (size == picture_.size()) return picture_;
+  if (scaled_picture_.size() != size) {
+    scaled_picture_ = picture_.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  }
+  return scaled_picture_;
+}
+
+}  // namespace dbview

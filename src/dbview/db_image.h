@@ -1,0 +1,79 @@
+// TDBImage: a read-only picture box that shows the picture held in a binary field of the current
+// record of a table, and reloads it by itself whenever the table moves to another record.
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QSize>
+#include <QWidget>
+#include <string>
+
+#include "dbf/dbf.h"
+#include "dbview/picture_rect.h"
+
+namespace dbview {
+
+class TDBImage : public QWidget, public dbf::TDataLink {
+  Q_OBJECT
+
+ public:
+  explicit TDBImage(QWidget* parent = nullptr);
+  ~TDBImage() override;
+
+  // The table whose current record the box follows; nullptr unbinds. The box subscribes to the
+  // table's notifications. REQUIRES: the table outlives the box, or the box is given another
+  // data source (nullptr) before the table is destroyed.
+  void SetDataSource(dbf::TDbf* table);
+  dbf::TDbf* DataSource() const { return table_; }
+
+  // Re-binds the box. The same name spelled the same way does nothing. Any other name clears the
+  // picture, looks the field up in the open table without regard to ASCII letter case (throwing
+  // the table's field-not-found error, with the box left empty) and reloads the picture.
+  void SetDataField(const std::string& field_name);
+  const std::string& DataField() const { return data_field_; }
+  // The field the name resolved to in the open table; nullptr when none.
+  const dbf::TField* Field() const { return field_; }
+
+  void SetCenter(bool center);
+  bool Center() const { return placement_.center; }
+  void SetProportional(bool proportional);
+  bool Proportional() const { return placement_.proportional; }
+  void SetStretch(bool stretch);
+  bool Stretch() const { return placement_.stretch; }
+
+  bool HasPicture() const { return !picture_.isNull(); }
+  // The decoded picture as held (transparency already drawn over the window's background).
+  const QImage& Picture() const { return picture_; }
+  QSize PictureSize() const { return picture_.size(); }
+  // The rectangle of the box into which the picture is drawn.
+  QRect PictureRect() const;
+
+  // Clears the box and loads the picture of the bound field of the current record. Throws
+  // dbf::EReadError "Stream read error" for a value too short for its tag and EInvalidGraphic for
+  // picture data the decoder rejects; the box is then empty.
+  void ReloadPicture();
+  // How many times ReloadPicture ran (tests watch it).
+  int ReloadCount() const { return reload_count_; }
+
+  // dbf::TDataLink
+  void ActiveChanged(bool active) override;
+  void RecordChanged() override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void ClearPicture();
+  void ResolveField();
+  const QImage& ScaledPicture(QSize size);
+
+  dbf::TDbf* table_ = nullptr;
+  std::string data_field_;
+  const dbf::TField* field_ = nullptr;
+  PicturePlacement placement_;
+  QImage picture_;
+  QImage scaled_picture_;  // picture_ at the size it was last drawn, when that differs
+  int reload_count_ = 0;
+};
+
+}  // namespace dbview

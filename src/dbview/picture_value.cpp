@@ -1,0 +1,133 @@
+#include "dbview/picture_value.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImageReader>
+#include <QPainter>
+#include <algorithm>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+namespace dbview {
+namespace {
+
+std::int32_t DecodeFixed32(std::span<const std::byte> bytes) {
+  std::uint32_t value = 0;
+  for (int i = 3; i >= 0; --i) {
+    value = (value << 8) | std::to_integer<std::uint32_t>(bytes[static_cast<std::size_t>(i)]);
+  }
+  return static_cast<std::int32_t>(value);
+}
+
+[[noreturn]] void ThrowStreamReadError() {
+  throw dbf::EReadError("Stream read error");
+}
+
+[[noreturn]] void ThrowInvalidGraphic(const TPictureFormat& format, const std::string& reason) {
+  throw EInvalidGraphic("Cannot decode the " + std::string(format.description) +
+                        " picture: " + reason);
+}
+
+void SetPictureMemoryLimit() {
+  static std::once_flag once;
+  std::call_once(once, [] { QImageReader::setAllocationLimit(kPictureMemoryLimitMegabytes); });
+}
+
+// Icon files hold one picture in several sizes; the others show their first image.
+bool HoldsIconSizes(const TPictureFormat& format) {
+  const std::string_view extension = format.CanonicalExtension();
+  return extension == "ico" || extension == "cur" || extension == "icns";
+}
+
+// Refuses a picture whose header declares more pixels than may be held, before any decoding.
+void CheckDeclaredSize(const TPictureFormat& format, QImageReader& reader) {
+  const QSize declared = reader.size();
+  if (!declared.isValid()) return;
+  const qint64 pixels = qint64{declared.width()} * declared.height();
+  if (pixels > kMaxPicturePixels) {
+    ThrowInvalidGraphic(format, std::to_string(declared.width()) + " x " +
+                                    std::to_string(declared.height()) +
+                                    " pixels is larger than the limit of " +
+                                    std::to_string(kMaxPicturePixels) + " pixels");
+  }
+}
+
+bool ReadCurrentImage(const TPictureFormat& format, QImageReader& reader, QImage& image) {
+  CheckDeclaredSize(format, reader);
+  return reader.read(&image);
+}
+
+QImage ReadLargestIconSize(const TPictureFormat& format, QImageReader& reader) {
+  const int count = std::min(reader.imageCount(), kMaxIconImages);
+  QImage largest;
+  QString first_error;
+  for (int index = 0; index < count; ++index) {
+    QImage image;
+    if (!reader.jumpToImage(index) || !ReadCurrentImage(format, reader, image)) {
+      if (first_error.isEmpty()) first_error = reader.errorString();
+      continue;
+    }
+    if (qint64{image.width()} * image.height() > qint64{largest.width()} * largest.height()) {
+      largest = image;
+    }
+  }
+  if (largest.isNull()) ThrowInvalidGraphic(format, first_error.toStdString());
+  return largest;
+}
+
+QImage OverBackground(const QImage& image) {
+  if (!image.hasAlphaChannel()) return image;
+  QImage opaque(image.size(), QImage::Format_RGB32);
+  opaque.fill(kPictureBackground);
+  QPainter painter(&opaque);
+  painter.drawImage(0, 0, image);
+  return opaque;
+}
+
+}  // namespace
+
+PictureValueParts SplitPictureValue(std::span<const std::byte> value) {
+  if (value.size() < kTagLengthSize) ThrowStreamReadError();
+  const std::int32_t tag_length = DecodeFixed32(value.first(kTagLengthSize));
+  std::span<const std::byte> rest = value.subspan(kTagLengthSize);
+  PictureValueParts parts;
+  if (tag_length > 0) {
+    const auto length = static_cast<std::size_t>(tag_length);
+    if (rest.size() < length) ThrowStreamReadError();
+    parts.extension_tag = std::string_view(reinterpret_cast<const char*>(rest.data()), length);
+    rest = rest.subspan(length);
+  }
+  parts.picture = rest;
+  return parts;
+}
+
+QImage DecodePicture(const TPictureFormat& format, std::span<const std::byte> picture) {
+  SetPictureMemoryLimit();
+  QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(picture.data()),
+                                             static_cast<qsizetype>(picture.size()));
+  QBuffer device(&bytes);
+  device.open(QIODevice::ReadOnly);
+  // The tag alone chooses the decoder: no guessing from the contents, no fallback to another.
+  QImageReader reader(&device, format.reader_format);
+  reader.setDecideFormatFromContent(false);
+  reader.setAutoDetectImageFormat(false);
+
+  QImage image;
+  if (HoldsIconSizes(format) && reader.imageCount() > 1) {
+    image = ReadLargestIconSize(format, reader);
+  } else if (!ReadCurrentImage(format, reader, image)) {
+    ThrowInvalidGraphic(format, reader.errorString().toStdString());
+  }
+  return OverBackground(image);
+}
+
+DecodedPicture DecodePictureValue(std::span<const std::byte> value) {
+  if (value.empty()) return {};
+  const PictureValueParts parts = SplitPictureValue(value);
+  const TPictureFormat* format = LookUpPictureFormat(parts.extension_tag);
+  if (format == nullptr) return {};
+  return {format, DecodePicture(*format, parts.picture)};
+}
+
+}  // namespace dbview
