@@ -1,6 +1,412 @@
 #include "bankwriter/bank_writer.h"
 
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <stdexcept>
+
 namespace bankwriter {
+
+namespace {
+
+// Table file header (all levels).
+constexpr std::size_t kVersionOffset = 0;          // 1-byte version
+constexpr std::size_t kDateOffset = 1;             // 3 bytes: year - 1900, month, day
+constexpr std::size_t kRecordCountOffset = 4;      // 32-bit LE record count
+constexpr std::size_t kHeaderLengthOffset = 8;     // 16-bit LE bytes before the first record
+constexpr std::size_t kRecordLengthOffset = 10;    // 16-bit LE bytes per record
+constexpr std::size_t kLanguageDriverOffset = 29;  // 1-byte language driver ID
+constexpr std::size_t kFixedHeaderSize = 32;
+// Level 7: 32-byte language driver name, 4 reserved bytes, then 48-byte descriptors.
+constexpr std::size_t kLevel7DriverNameOffset = 32;
+constexpr std::size_t kLevel7DescriptorStart = 68;
+constexpr std::size_t kLevel7DescriptorSize = 48;
+constexpr std::size_t kDescriptorSize = 32;
+constexpr std::uint8_t kDescriptorTerminator = 0x0D;
+constexpr std::uint8_t kEndOfFile = 0x1A;
+constexpr std::size_t kVisualFoxProBacklinkSize = 263;
+// The date written into every header: 2024-01-15, so that fixtures are reproducible.
+constexpr std::uint8_t kFixedDate[3] = {124, 1, 15};
+
+// Memo file header: 512 bytes.
+constexpr std::size_t kMemoHeaderSize = 512;
+constexpr std::size_t kDbaseNextBlockOffset = 0;      // 32-bit LE
+constexpr std::size_t kDbaseVersionOffset = 16;       // 1 byte (3 for dBase III)
+constexpr std::size_t kDbaseBlockLengthOffset = 20;   // 16-bit LE
+constexpr std::size_t kFoxNextBlockOffset = 0;        // 32-bit BE
+constexpr std::size_t kFoxBlockLengthOffset = 6;      // 16-bit BE
+constexpr std::uint32_t kCountedMarker = 0x0008FFFF;  // FF FF 08 00 read little-endian
+constexpr std::uint32_t kFoxTextType = 1;
+
+void PutFixed16LE(std::uint8_t* out, std::uint32_t value) {
+  out[0] = static_cast<std::uint8_t>(value);
+  out[1] = static_cast<std::uint8_t>(value >> 8);
+}
+void PutFixed32LE(std::uint8_t* out, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+void PutFixed16BE(std::uint8_t* out, std::uint32_t value) {
+  out[0] = static_cast<std::uint8_t>(value >> 8);
+  out[1] = static_cast<std::uint8_t>(value);
+}
+void PutFixed32BE(std::uint8_t* out, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(value >> (8 * (3 - i)));
+}
+
+char UpperLetter(char type) {
+  return static_cast<char>(std::toupper(static_cast<unsigned char>(type)));
+}
+
+bool IsBinaryCell(int level, char type) {
+  switch (UpperLetter(type)) {
+    case 'I':
+    case '+':
+    case 'O':
+    case '@':
+    case '0':
+      return true;
+    case 'B':
+    case 'T':
+    case 'Y':
+      return level == 25;
+    default:
+      return false;
+  }
+}
+
+std::string Padded(std::string text, int width, bool right_aligned) {
+  const auto size = static_cast<std::size_t>(width);
+  if (text.size() >= size) return text.substr(0, size);
+  const std::string padding(size - text.size(), ' ');
+  return right_aligned ? padding + text : text + padding;
+}
+
+}  // namespace
+
 TableWriter::TableWriter(int level, std::vector<FieldSpec> fields)
-    : level_(level), fields_(std::move(fields)), layout_(MemoLayout::kCounted) {}
+    : level_(level),
+      fields_(std::move(fields)),
+      layout_(level == 25  ? MemoLayout::kFoxPro
+              : level == 3 ? MemoLayout::kTerminated
+                           : MemoLayout::kCounted) {
+  if (level != 3 && level != 4 && level != 7 && level != 25) {
+    throw std::invalid_argument("table level must be 3, 4, 7 or 25");
+  }
+  if (level == 25) block_length_ = 64;
+}
+
+void TableWriter::SetMemoLayout(MemoLayout layout) {
+  layout_ = layout;
+}
+void TableWriter::SetBlockLength(std::uint16_t block_length) {
+  block_length_ = block_length;
+  block_length_set_ = true;
+}
+void TableWriter::SetLanguageDriver(std::uint8_t id) {
+  language_driver_ = id;
+}
+void TableWriter::SetLanguageDriverName(std::string name) {
+  language_driver_name_ = std::move(name);
+}
+void TableWriter::SetHeaderTail(Bytes tail) {
+  header_tail_ = std::move(tail);
+}
+void TableWriter::SetVersionByte(std::uint8_t version) {
+  version_byte_ = version;
+}
+void TableWriter::SetEndOfFileMarker(bool present) {
+  end_of_file_marker_ = present;
+}
+
+int TableWriter::AddRecord(const std::vector<Cell>& cells, bool deleted) {
+  if (cells.size() > fields_.size()) throw std::invalid_argument("more cells than fields");
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    if (cells[i].kind == Cell::Kind::kMemo && !IsMemoField(fields_[i])) {
+      throw std::invalid_argument("memo value for field " + fields_[i].name +
+                                  ", which keeps no value in the memo file");
+    }
+  }
+  records_.push_back({cells, deleted});
+  return static_cast<int>(records_.size());
+}
+
+bool TableWriter::IsMemoField(const FieldSpec& field) const {
+  const char type = UpperLetter(field.type);
+  return type == 'M' || type == 'G' || (type == 'B' && level_ != 25);
+}
+
+bool TableWriter::HasMemo() const {
+  return std::any_of(fields_.begin(), fields_.end(),
+                     [this](const FieldSpec& field) { return IsMemoField(field); });
+}
+
+// The block size values are laid out in. dBase III readers always use 512 whatever the header
+// word says; a word of 0 cannot lay anything out, so 512 stands in for it.
+std::uint16_t TableWriter::LayoutBlockLength() const {
+  if (level_ == 3 && layout_ != MemoLayout::kFoxPro) return 512;
+  return block_length_ == 0 ? 512 : block_length_;
+}
+
+int TableWriter::StoredWidth(const FieldSpec& field) const {
+  if (field.width > 0) return field.width;
+  switch (UpperLetter(field.type)) {
+    case 'D':
+    case 'O':
+    case '@':
+    case 'Y':
+      return 8;
+    case 'L':
+    case '0':
+      return 1;
+    case 'M':
+    case 'G':
+      return level_ == 25 ? 4 : 10;
+    case 'B':
+      return level_ == 25 ? 8 : 10;
+    case 'I':
+    case '+':
+      return 4;
+    case 'T':
+      return level_ == 25 ? 8 : 14;
+    default:
+      return 10;
+  }
+}
+
+std::vector<std::uint32_t> TableWriter::MemoBlocks() const {
+  const std::uint32_t block_length = LayoutBlockLength();
+  std::uint32_t next_block = (kMemoHeaderSize + block_length - 1) / block_length;
+  std::vector<std::uint32_t> blocks;
+  for (const Record& record : records_) {
+    for (std::size_t i = 0; i < record.cells.size(); ++i) {
+      if (record.cells[i].kind != Cell::Kind::kMemo) continue;
+      const std::size_t stored = record.cells[i].bytes.size() + 8;  // counted header / 1A 1A
+      blocks.push_back(next_block);
+      next_block += static_cast<std::uint32_t>((stored + block_length - 1) / block_length);
+    }
+  }
+  blocks.push_back(next_block);  // the next free block
+  return blocks;
+}
+
+void TableWriter::EmitMemo(std::vector<std::uint8_t>& out) const {
+  const std::uint32_t block_length = LayoutBlockLength();
+  const std::vector<std::uint32_t> blocks = MemoBlocks();
+  out.assign(kMemoHeaderSize, 0);
+  if (layout_ == MemoLayout::kFoxPro) {
+    PutFixed32BE(&out[kFoxNextBlockOffset], blocks.back());
+    PutFixed16BE(&out[kFoxBlockLengthOffset], block_length_);
+  } else {
+    PutFixed32LE(&out[kDbaseNextBlockOffset], blocks.back());
+    if (level_ == 3) out[kDbaseVersionOffset] = 3;
+    if (level_ != 3 || block_length_set_) {
+      PutFixed16LE(&out[kDbaseBlockLengthOffset], block_length_);
+    }
+  }
+  std::size_t value_index = 0;
+  for (const Record& record : records_) {
+    for (const Cell& cell : record.cells) {
+      if (cell.kind != Cell::Kind::kMemo) continue;
+      const std::size_t start = std::size_t{blocks[value_index++]} * block_length;
+      out.resize(start, 0);
+      std::uint8_t head[8];
+      const auto length = static_cast<std::uint32_t>(cell.bytes.size());
+      switch (layout_) {
+        case MemoLayout::kCounted:
+          PutFixed32LE(head, kCountedMarker);
+          PutFixed32LE(head + 4, length + 8);
+          out.insert(out.end(), head, head + 8);
+          out.insert(out.end(), cell.bytes.begin(), cell.bytes.end());
+          break;
+        case MemoLayout::kTerminated:
+          out.insert(out.end(), cell.bytes.begin(), cell.bytes.end());
+          out.push_back(kEndOfFile);
+          out.push_back(kEndOfFile);
+          break;
+        case MemoLayout::kFoxPro:
+          PutFixed32BE(head, kFoxTextType);
+          PutFixed32BE(head + 4, length);
+          out.insert(out.end(), head, head + 8);
+          out.insert(out.end(), cell.bytes.begin(), cell.bytes.end());
+          break;
+      }
+    }
+  }
+  // The last value's block is filled up to its end, as dBase writes whole blocks.
+  out.resize((out.size() + block_length - 1) / block_length * block_length, 0);
+}
+
+std::string TableWriter::CellBytes(const FieldSpec& field, const Cell& cell,
+                                   std::uint32_t block) const {
+  const int width = StoredWidth(field);
+  const char type = UpperLetter(field.type);
+  switch (cell.kind) {
+    case Cell::Kind::kBlank:
+      if (IsBinaryCell(level_, type) ||
+          (level_ == 25 && (type == 'M' || type == 'G') && width == 4)) {
+        return std::string(static_cast<std::size_t>(width), '\0');
+      }
+      return std::string(static_cast<std::size_t>(width), ' ');
+    case Cell::Kind::kText:
+      return Padded(cell.bytes, width, type == 'N' || type == 'F');
+    case Cell::Kind::kRaw:
+      return Padded(cell.bytes, width, false);
+    case Cell::Kind::kMemo:
+      if (width == 4) {
+        std::string bytes(4, '\0');
+        PutFixed32LE(reinterpret_cast<std::uint8_t*>(bytes.data()), block);
+        return bytes;
+      }
+      {
+        // dBase III pads block numbers with zeros, later levels with spaces.
+        std::string digits = std::to_string(block);
+        if (level_ == 3 && digits.size() < static_cast<std::size_t>(width)) {
+          digits.insert(0, static_cast<std::size_t>(width) - digits.size(), '0');
+        }
+        return Padded(digits, width, true);
+      }
+  }
+  return {};
+}
+
+Bytes TableWriter::TableBytes() const {
+  const bool level7 = level_ == 7;
+  const std::size_t descriptor_start = level7 ? kLevel7DescriptorStart : kFixedHeaderSize;
+  const std::size_t descriptor_size = level7 ? kLevel7DescriptorSize : kDescriptorSize;
+  const Bytes tail =
+      header_tail_.value_or(level_ == 25 ? Bytes(kVisualFoxProBacklinkSize, 0) : Bytes{});
+  const std::size_t header_length =
+      descriptor_start + descriptor_size * fields_.size() + 1 + tail.size();
+  std::size_t record_length = 1;
+  for (const FieldSpec& field : fields_) record_length += StoredWidth(field);
+  if (header_length > 0xFFFF || record_length > 0xFFFF) {
+    throw std::invalid_argument("header or record longer than 65535 bytes");
+  }
+
+  Bytes out(header_length, 0);
+  std::uint8_t version = 0;
+  switch (level_) {
+    case 3:
+      version = HasMemo() ? 0x83 : 0x03;
+      break;
+    case 4:
+      version = HasMemo() ? 0x8B : 0x03;
+      break;
+    case 7:
+      version = HasMemo() ? 0x8C : 0x04;
+      break;
+    default:
+      version = 0x30;
+      break;
+  }
+  out[kVersionOffset] = version_byte_.value_or(version);
+  std::copy(std::begin(kFixedDate), std::end(kFixedDate), out.begin() + kDateOffset);
+  PutFixed32LE(&out[kRecordCountOffset], static_cast<std::uint32_t>(records_.size()));
+  PutFixed16LE(&out[kHeaderLengthOffset], static_cast<std::uint32_t>(header_length));
+  PutFixed16LE(&out[kRecordLengthOffset], static_cast<std::uint32_t>(record_length));
+  // Level 4 is told from level 3 by a non-zero language driver ID.
+  out[kLanguageDriverOffset] = (level_ == 4 && language_driver_ == 0) ? 0x57 : language_driver_;
+  if (level7) {
+    const std::string name = language_driver_name_.substr(0, 32);
+    std::copy(name.begin(), name.end(), out.begin() + kLevel7DriverNameOffset);
+  }
+
+  for (std::size_t i = 0; i < fields_.size(); ++i) {
+    const FieldSpec& field = fields_[i];
+    std::uint8_t* descriptor = &out[descriptor_start + i * descriptor_size];
+    const std::string name = field.name.substr(0, level7 ? 31 : 10);
+    std::copy(name.begin(), name.end(), descriptor);
+    const int width = StoredWidth(field);
+    if (level7) {
+      descriptor[32] = static_cast<std::uint8_t>(field.type);
+      descriptor[33] = static_cast<std::uint8_t>(width);
+      descriptor[34] = static_cast<std::uint8_t>(field.decimals);
+    } else {
+      descriptor[11] = static_cast<std::uint8_t>(field.type);
+      descriptor[16] = static_cast<std::uint8_t>(width);
+      const bool wide_text = level_ == 25 && UpperLetter(field.type) == 'C';
+      descriptor[17] = static_cast<std::uint8_t>(wide_text ? width >> 8 : field.decimals);
+      if (level_ == 25) descriptor[18] = field.flags;
+    }
+  }
+  out[descriptor_start + descriptor_size * fields_.size()] = kDescriptorTerminator;
+  std::copy(tail.begin(), tail.end(), out.end() - static_cast<std::ptrdiff_t>(tail.size()));
+
+  const std::vector<std::uint32_t> blocks = MemoBlocks();
+  std::size_t value_index = 0;
+  for (const Record& record : records_) {
+    out.push_back(record.deleted ? '*' : ' ');
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+      const Cell cell = i < record.cells.size() ? record.cells[i] : Cell::Blank();
+      const std::uint32_t block = cell.kind == Cell::Kind::kMemo ? blocks[value_index++] : 0;
+      const std::string bytes = CellBytes(fields_[i], cell, block);
+      out.insert(out.end(), bytes.begin(), bytes.end());
+    }
+  }
+  if (end_of_file_marker_) out.push_back(kEndOfFile);
+  return out;
+}
+
+Bytes TableWriter::MemoBytes() const {
+  if (!HasMemo()) return {};
+  Bytes out;
+  EmitMemo(out);
+  return out;
+}
+
+void TableWriter::Write(const std::filesystem::path& table_path) const {
+  WriteBytes(table_path, TableBytes());
+  if (HasMemo()) WriteBytes(MemoPath(table_path, level_), MemoBytes());
+}
+
+std::filesystem::path MemoPath(const std::filesystem::path& table_path, int level) {
+  std::filesystem::path memo = table_path;
+  memo.replace_extension(level == 25 ? ".fpt" : ".dbt");
+  return memo;
+}
+
+void WriteBytes(const std::filesystem::path& path, const Bytes& bytes) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+  if (!file) throw std::runtime_error("cannot write " + path.string());
+}
+
+std::vector<FieldSpec> QuestionFields() {
+  return {
+      {"Question", 'M'},  {"Answer1", 'M'}, {"A1Correct", 'L'}, {"Answer2", 'M'},
+      {"A2Correct", 'L'}, {"Answer3", 'M'}, {"A3Correct", 'L'}, {"Answer4", 'M'},
+      {"A4Correct", 'L'}, {"Image", 'B'},   {"Image1", 'B'},    {"Image2", 'B'},
+      {"Image3", 'B'},    {"Image4", 'B'},
+  };
+}
+
+std::string PictureValue(std::string_view tag, std::string_view picture_file) {
+  std::string value(4, '\0');
+  PutFixed32LE(reinterpret_cast<std::uint8_t*>(value.data()),
+               static_cast<std::uint32_t>(tag.size()));
+  value.append(tag);
+  value.append(picture_file);
+  return value;
+}
+
+TableWriter QuestionBank(const std::vector<Question>& questions) {
+  TableWriter writer(7, QuestionFields());
+  writer.SetMemoLayout(MemoLayout::kCounted);
+  const auto memo = [](const std::optional<std::string>& value) {
+    return value ? Cell::Memo(*value) : Cell::Blank();
+  };
+  for (const Question& question : questions) {
+    std::vector<Cell> cells;
+    cells.push_back(memo(question.text));
+    for (std::size_t i = 0; i < 4; ++i) {
+      cells.push_back(memo(question.answers[i]));
+      cells.push_back(question.correct[i] ? Cell::Flag(*question.correct[i]) : Cell::Blank());
+    }
+    for (const auto& image : question.images) cells.push_back(memo(image));
+    writer.AddRecord(cells, question.deleted);
+  }
+  return writer;
+}
+
 }  // namespace bankwriter

@@ -16,10 +16,11 @@ namespace bankwriter {
 using Bytes = std::vector<std::uint8_t>;
 
 struct FieldSpec {
-  std::string name;       // stored as given (up to 10 chars at levels 3/4/25, 31 at level 7)
-  char type = 'C';        // type letter as stored: C N F D L M B G I + O @ T Y 0 ...
-  int width = 0;          // stored width; 0 = the usual width of the letter (M/B/G 10, L 1, ...)
+  std::string name;  // stored as given (up to 10 chars at levels 3/4/25, 31 at level 7)
+  char type = 'C';   // type letter as stored: C N F D L M B G I + O @ T Y 0 ...
+  int width = 0;     // stored width; 0 = the usual width of the letter (M/B/G 10, L 1, ...)
   int decimals = 0;
+  std::uint8_t flags = 0;  // level 25 descriptor byte 18 (2 = the field can hold a null)
 };
 
 enum class MemoLayout {
@@ -45,8 +46,15 @@ class TableWriter {
 
   void SetMemoLayout(MemoLayout layout);
   void SetBlockLength(std::uint16_t block_length);  // default 512 (level 4/7 store it at 20-21)
-  void SetLanguageDriver(std::uint8_t id);           // header byte 29
-  void SetLanguageDriverName(std::string name);      // level 7, header offset 32
+  void SetLanguageDriver(std::uint8_t id);          // header byte 29
+  void SetLanguageDriverName(std::string name);     // level 7, header offset 32
+  // Bytes placed after the descriptor terminator and counted in the header length (a level 7
+  // field properties block, a level 25 backlink area, ...). Level 25 defaults to 263 zeros.
+  void SetHeaderTail(Bytes tail);
+  // Replaces the version byte that the level and the memo fields would give.
+  void SetVersionByte(std::uint8_t version);
+  // Whether the end-of-file byte 0x1A follows the last record (default yes).
+  void SetEndOfFileMarker(bool present);
 
   // Appends a record; cells are matched to fields by position. Returns its 1-based number.
   int AddRecord(const std::vector<Cell>& cells, bool deleted = false);
@@ -70,14 +78,33 @@ class TableWriter {
   std::uint8_t language_driver_ = 0;
   std::string language_driver_name_;
   std::vector<Record> records_;
+  bool block_length_set_ = false;
+  std::optional<Bytes> header_tail_;
+  std::optional<std::uint8_t> version_byte_;
+  bool end_of_file_marker_ = true;
+
+  bool IsMemoField(const FieldSpec& field) const;
+  std::uint16_t LayoutBlockLength() const;
+  int StoredWidth(const FieldSpec& field) const;
+  // The first block of every memo value, in record order then field order (0 for no value).
+  std::vector<std::uint32_t> MemoBlocks() const;
+  void EmitMemo(std::vector<std::uint8_t>& out) const;
+  std::string CellBytes(const FieldSpec& field, const Cell& cell, std::uint32_t block) const;
 };
+
+// The memo file that belongs to a table file: its extension replaced by .dbt (.fpt at level
+// 25), or appended when it has none.
+std::filesystem::path MemoPath(const std::filesystem::path& table_path, int level);
+
+// Writes bytes to a file, replacing it (for fixtures patched after TableBytes/MemoBytes).
+void WriteBytes(const std::filesystem::path& path, const Bytes& bytes);
 
 // A question of the bank in the field layout the program reads.
 struct Question {
-  std::optional<std::string> text;                         // "Question"; nullopt = blank cell
-  std::array<std::optional<std::string>, 4> answers;       // "Answer1".."Answer4"
-  std::array<std::optional<bool>, 4> correct;              // "A1Correct".."A4Correct"
-  std::array<std::optional<std::string>, 5> images;        // "Image", "Image1".."Image4": whole value
+  std::optional<std::string> text;                    // "Question"; nullopt = blank cell
+  std::array<std::optional<std::string>, 4> answers;  // "Answer1".."Answer4"
+  std::array<std::optional<bool>, 4> correct;         // "A1Correct".."A4Correct"
+  std::array<std::optional<std::string>, 5> images;   // "Image", "Image1".."Image4": whole value
   bool deleted = false;
 };
 
