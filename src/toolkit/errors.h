@@ -1,0 +1,18 @@
+// The runtime's input/output error: a text file that cannot be opened or read.
+#pragma once
+
+#include "dbf/errors.h"
+
+namespace toolkit {
+
+// Messages of the runtime's input/output errors.
+inline constexpr char kFileNotFound[] = "File not found";  // the file does not exist
+inline constexpr char kAccessDenied[] = "Access denied";   // a folder, or no permission
+inline constexpr char kDiskReadError[] = "Disk read error";
+
+class EInOutError : public dbf::Exception {
+ public:
+  using dbf::Exception::Exception;
+};
+
+}  // namespace toolkit
