@@ -1,0 +1,281 @@
+// The texts of the results log and the candidate report, the report's file name, and the writing
+// of both files, without a window.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "app/report_files.h"
+#include "app/reports.h"
+#include "app/test_reports_support.h"
+#include "toolkit/errors.h"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadFile;
+using testing::TempFolder;
+
+const toolkit::Date kExampleDay{2024, 12, 14, 6};
+
+// The state of the worked example after scoring: Ana, PC7, biology.dbf, 2 minutes 5 seconds.
+TestState ExampleState() {
+  TestState state;
+  state.CandidateName = "Ana";
+  state.ComputerLabel = "PC7";
+  state.BankTable = "biology.dbf";
+  state.QuestionCount = 2;
+  state.MatchedBoxes = 6;
+  state.FullyCorrect = 1;
+  state.ScoreText = "3.1";
+  state.ElapsedText = "0ч : 2м : 5с";
+  return state;
+}
+
+std::string Lines(std::initializer_list<std::string_view> lines) {
+  std::string text;
+  for (std::string_view line : lines) {
+    text += line;
+    text += "\r\n";
+  }
+  return text;
+}
+
+TEST(ReportTexts, WorkedExampleLogBlock) {
+  EXPECT_EQ(
+      ResultsLogBlock(ExampleState(), kExampleDay),
+      Lines({"Ana", "Grade: 3.1", "Computer: PC7",
+             "//Number of correct answers: 6 from possible: 8",
+             "//Percent of correct answers: 75.0%", "//Number of totally answered questions: 1",
+             "//Percent of totally answered questions: 50.0%", "//Middle percent: 62.5%",
+             "for time: 0ч : 2м : 5с", "on date: 14 december 2024 saturday",
+             "name of the file: biology.dbf", "---------------------------------------"}));
+}
+
+TEST(ReportTexts, WorkedExampleReport) {
+  std::string report = ReportSummary(ExampleState(), kExampleDay);
+  AppendReportedQuestion(report, {1,
+                                  17,
+                                  "Which planets have rings?",
+                                  {"Saturn", "Mars", "Mercury", "Jupiter"},
+                                  {false, true, false, false, true},
+                                  {false, true, false, false, true}});
+  AppendReportedQuestion(report, {2,
+                                  5,
+                                  "Which of these are prime numbers?",
+                                  {"9", "7", "15", "21"},
+                                  {false, false, true, false, false},
+                                  {false, true, true, false, true}});
+  EXPECT_EQ(report, Lines({"Ana",
+                           "Grade: 3.1",
+                           "Computer: PC7",
+                           "//Number of correct answers: 6 from possible: 8",
+                           "//Percent of correct answers: 75.0%",
+                           "//Number of total correct answers: 1",
+                           "//Percent of number of total correct answers: 50.0%",
+                           "//Middle percent: 62.5%",
+                           "for time: 0ч : 2м : 5с",
+                           "on date: 14 december 2024 saturday",
+                           "name of file: biology.dbf",
+                           " ",
+                           "Q:1  (17 in DB) Which planets have rings?",
+                           "A1 T:T  Saturn",
+                           "A2 F:F  Mars",
+                           "A3 F:F  Mercury",
+                           "A4 T:T  Jupiter",
+                           " ",
+                           "Q:2  (5 in DB) Which of these are prime numbers?",
+                           "A1 F:T ******* 9",
+                           "A2 T:T  7",
+                           "A3 F:F  15",
+                           "A4 F:T ******* 21",
+                           " "}));
+}
+
+TEST(ReportTexts, PercentagesAreRightAlignedInFourCharacters) {
+  TestState state = ExampleState();
+  state.QuestionCount = 5;
+  state.MatchedBoxes = 1;  // 1 of 20 boxes: 5 %
+  state.FullyCorrect = 5;  // 100 %
+  const std::string block = ResultsLogBlock(state, kExampleDay);
+  EXPECT_NE(block.find("\r\n//Percent of correct answers:  5.0%\r\n"), std::string::npos);
+  EXPECT_NE(block.find("\r\n//Percent of totally answered questions: 100.0%\r\n"),
+            std::string::npos);
+  EXPECT_NE(block.find("\r\n//Middle percent: 52.5%\r\n"), std::string::npos);
+}
+
+TEST(ReportTexts, StoredTextsAreTrimmedAtBothEndsOnly) {
+  EXPECT_EQ(TrimStoredText(" \t\r\nTwo\r\nlines \x01\r\n"), "Two\r\nlines");
+  EXPECT_EQ(TrimStoredText("\r\n "), "");
+  EXPECT_EQ(TrimStoredText("Шар"), "Шар");  // UTF-8 bytes are never trimmed
+  std::string report;
+  AppendReportedQuestion(report, {3, 9, "  First line\r\nsecond line\r\n", {"a", "b", "c", "d"}});
+  EXPECT_EQ(report.substr(0, report.find("A1 ")), "Q:3  (9 in DB) First line\r\nsecond line\r\n");
+}
+
+TEST(ReportTexts, DateTextAndEveryMonth) {
+  EXPECT_EQ(DateText(kExampleDay), "14 december 2024 saturday");
+  EXPECT_EQ(DateText({2025, 1, 5, 0}), "5 january 2025 sunday");
+  EXPECT_EQ(DateText({2025, 6, 30, 1}), "30 june 2025 monday");
+}
+
+TEST(ReportName, ThirteenPiecesWithSafeNameAndLabel) {
+  const struct {
+    const char* name;
+    const char* label;
+    const char* expected;
+  } cases[] = {
+      {"Ana", "PC7", "/data/2024-december-14-saturday-Ana-PC7"},
+      {"", "PC7", "/data/2024-december-14-saturday--PC7"},
+      {"A\\B", "PC7", "/data/2024-december-14-saturday-A_B-PC7"},
+      {"../../etc/x", "PC7", "/data/2024-december-14-saturday-.._.._etc_x-PC7"},
+      {"a:b*c?d\"e<f>g|h", "lab\x01\x1f", "/data/2024-december-14-saturday-a_b_c_d_e_f_g_h-lab__"},
+      {"Ана\tМ", "PC 7", "/data/2024-december-14-saturday-Ана_М-PC 7"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReportPathStem("/data/", kExampleDay, c.name, c.label), c.expected) << c.name;
+  }
+}
+
+TEST(ReportName, CopiesAndLongNamesKeepSuffixAndExtension) {
+  EXPECT_EQ(ReportPath("/data/", "/data/x-Ana-PC7", 1), "/data/x-Ana-PC7.txt");
+  EXPECT_EQ(ReportPath("/data/", "/data/x-Ana-PC7", 2), "/data/x-Ana-PC7-2.txt");
+  EXPECT_EQ(ReportPath("/data/", "/data/x-Ana-PC7", 13), "/data/x-Ana-PC7-13.txt");
+
+  const std::string long_stem = "/data/x-" + std::string(300, 'n');
+  const std::string cut = ReportPath("/data/", long_stem, 1);
+  EXPECT_EQ(cut.size(), 255u);
+  EXPECT_EQ(cut, long_stem.substr(0, 251) + ".txt");
+  EXPECT_EQ(ReportPath("/data/", long_stem, 2), long_stem.substr(0, 249) + "-2.txt");
+
+  // A two-byte letter across the cut goes whole.
+  std::string cyrillic_stem = "/data/xy";
+  for (int i = 0; i < 200; ++i) cyrillic_stem += "Ж";
+  const std::string cyrillic = ReportPath("/data/", cyrillic_stem, 1);
+  EXPECT_EQ(cyrillic, cyrillic_stem.substr(0, 250) + ".txt");
+
+  const std::string long_folder = "/" + std::string(260, 'f') + "/";
+  EXPECT_THROW(ReportPath(long_folder, long_folder + "x", 1), toolkit::EInOutError);
+  EXPECT_EQ(ResultsLogPath(long_folder).size(), 255u);
+  EXPECT_EQ(ResultsLogPath("/data/"), "/data/zresults.txt");
+}
+
+TEST(ResultFiles, LogIsCreatedThenAppended) {
+  TempFolder folder;
+  const std::string log = ResultsLogPath(folder.DataFolder());
+  AppendLogBlock(log, "first\r\n");
+  EXPECT_EQ(ReadFile(log), "first\r\n");
+  AppendLogBlock(log, "second\r\n");
+  EXPECT_EQ(ReadFile(log), "first\r\nsecond\r\n");
+}
+
+TEST(ResultFiles, ALaterReportOfTheSameNameKeepsTheEarlierOne) {
+  TempFolder folder;
+  const std::string stem = folder.DataFolder() + "2024-december-14-saturday-Ana-PC7";
+  EXPECT_EQ(WriteNewReport(folder.DataFolder(), stem, "one\r\n"), stem + ".txt");
+  EXPECT_EQ(WriteNewReport(folder.DataFolder(), stem, "two\r\n"), stem + "-2.txt");
+  EXPECT_EQ(WriteNewReport(folder.DataFolder(), stem, "three\r\n"), stem + "-3.txt");
+  EXPECT_EQ(ReadFile(stem + ".txt"), "one\r\n");
+  EXPECT_EQ(ReadFile(stem + "-2.txt"), "two\r\n");
+  EXPECT_EQ(ReadFile(stem + "-3.txt"), "three\r\n");
+  // Nothing else is left in the folder: no temporary files.
+  EXPECT_EQ(folder.EntryCount(), 3u);
+}
+
+TEST(ResultFiles, AReadOnlyFolderRaisesAndLeavesNothingBehind) {
+  TempFolder folder;
+  const std::string log = ResultsLogPath(folder.DataFolder());
+  AppendLogBlock(log, "earlier\r\n");
+  fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec |
+                                     fs::perms::others_read | fs::perms::others_exec);
+  const std::string stem = folder.DataFolder() + "report";
+  {
+    const testing::WithoutRootPrivileges unprivileged;
+    try {
+      WriteNewReport(folder.DataFolder(), stem, "text\r\n");
+      FAIL() << "no error";
+    } catch (const toolkit::EInOutError& error) {
+      EXPECT_EQ(std::string(error.what()).rfind("Access denied: " + folder.DataFolder(), 0), 0u)
+          << error.what();
+    }
+    // A log the candidate's account may not write to raises too, and stays as it was.
+    EXPECT_THROW(AppendLogBlock(log, "later\r\n"), toolkit::EInOutError);
+  }
+  fs::permissions(folder.path(), fs::perms::owner_all);
+  EXPECT_EQ(folder.EntryCount(), 1u);
+  EXPECT_EQ(ReadFile(log), "earlier\r\n");
+}
+
+TEST(ResultFiles, AMissingDataFolderIsNamedInTheError) {
+  try {
+    AppendLogBlock("/nonexistent-zorvik-folder/zresults.txt", "x\r\n");
+    FAIL() << "no error";
+  } catch (const toolkit::EInOutError& error) {
+    EXPECT_STREQ(error.what(), "Path not found: /nonexistent-zorvik-folder/zresults.txt");
+  }
+}
+
+// A block as a workstation appends it, long enough that unlocked writers would interleave.
+std::string WorkstationBlock(int workstation) {
+  std::string block;
+  for (int line = 1; line <= 12; ++line) {
+    block += "workstation " + std::to_string(workstation) + " line " + std::to_string(line) + " " +
+             std::string(400, static_cast<char>('a' + workstation)) + "\r\n";
+  }
+  return block;
+}
+
+TEST(ResultFiles, SixteenWorkstationsAppendingAtOnceLeaveSixteenWholeBlocks) {
+  constexpr int kWorkstations = 16;
+  TempFolder folder;
+  const std::string log = ResultsLogPath(folder.DataFolder());
+  int start[2];
+  ASSERT_EQ(::pipe(start), 0);
+  std::vector<pid_t> children;
+  for (int w = 0; w < kWorkstations; ++w) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(start[1]);
+      char go;
+      // Every workstation waits here until the parent lets all of them go at once.
+      while (::read(start[0], &go, 1) < 0 && errno == EINTR) {
+      }
+      int status = 0;
+      try {
+        AppendLogBlock(log, WorkstationBlock(w));
+      } catch (...) {
+        status = 1;
+      }
+      ::_exit(status);
+    }
+    children.push_back(child);
+  }
+  ::close(start[0]);
+  ::close(start[1]);
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  const std::string contents = ReadFile(log);
+  std::vector<bool> seen(kWorkstations, false);
+  std::size_t at = 0;
+  for (int block = 0; block < kWorkstations; ++block) {
+    const std::size_t name_end = contents.find(" line", at);
+    ASSERT_NE(name_end, std::string::npos);
+    const int w = std::stoi(contents.substr(at + 12, name_end - at - 12));
+    ASSERT_TRUE(w >= 0 && w < kWorkstations && !seen[w]);
+    seen[w] = true;
+    const std::string expected = WorkstationBlock(w);
+    ASSERT_EQ(contents.compare(at, expected.size(), expected), 0) << "block " << block;
+    at += expected.size();
+  }
+  EXPECT_EQ(at, contents.size());
+}
+
+}  // namespace
+}  // namespace app
