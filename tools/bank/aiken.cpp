@@ -1,0 +1,161 @@
+#include "bank/aiken.h"
+
+#include <optional>
+
+#include "bank/source_text.h"
+#include "bank/text_markup.h"
+
+namespace bank {
+namespace {
+
+constexpr std::string_view kAnswerKeyword = "ANSWER";
+
+std::string_view Trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t\f\v");
+  if (first == std::string_view::npos) return {};
+  const std::size_t last = text.find_last_not_of(" \t\f\v");
+  return text.substr(first, last - first + 1);
+}
+
+char AsciiUpper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+struct AnswerLine {
+  char letter;
+  std::string_view text;
+};
+
+// "A. text" or "B) text".
+std::optional<AnswerLine> AsAnswerLine(std::string_view line) {
+  if (line.size() < 2 || line[0] < 'A' || line[0] > 'Z' || (line[1] != '.' && line[1] != ')')) {
+    return std::nullopt;
+  }
+  if (line.size() > 2 && line[2] != ' ' && line[2] != '\t') return std::nullopt;
+  return AnswerLine{line[0], Trimmed(line.substr(2))};
+}
+
+// The letters after "ANSWER:", or nothing when the line is not the answer key.
+std::optional<std::string_view> AsAnswerKey(std::string_view line) {
+  if (line.size() < kAnswerKeyword.size()) return std::nullopt;
+  for (std::size_t i = 0; i < kAnswerKeyword.size(); ++i) {
+    if (AsciiUpper(line[i]) != kAnswerKeyword[i]) return std::nullopt;
+  }
+  const std::string_view rest = Trimmed(line.substr(kAnswerKeyword.size()));
+  if (rest.empty() || rest[0] != ':') return std::nullopt;
+  return Trimmed(rest.substr(1));
+}
+
+class AikenReader {
+ public:
+  AikenReader(const std::string& file, ParsedSource& parsed) : file_(file), parsed_(parsed) {}
+
+  void ReadLine(std::string_view raw_line, int number) {
+    const std::string_view line = Trimmed(raw_line);
+    if (line.empty()) {
+      if (!answers_.empty()) ReportMissingKey();  // a blank line ends the question
+      return;
+    }
+    if (!in_question_) {
+      question_ = SourceQuestion{};
+      question_.line = number;
+      question_text_line_ = number;
+      question_text_.clear();
+      in_question_ = true;
+    }
+    if (const auto key = AsAnswerKey(line)) return ReadAnswerKey(*key, number);
+    const auto answer = AsAnswerLine(line);
+    const char expected = static_cast<char>('A' + answers_.size());
+    if (answer && answer->letter == expected) return AddAnswer(answer->text, number);
+    if (!answers_.empty()) {
+      throw SourceError(file_, number,
+                        std::string("expected answer ") + expected + " (\"" + expected +
+                            ". text\") or the line \"ANSWER: letter\"");
+    }
+    if (!question_text_.empty()) question_text_ += '\n';
+    question_text_ += line;
+  }
+
+  void Finish() {
+    if (in_question_) ReportMissingKey();
+  }
+
+ private:
+  struct PendingAnswer {
+    std::string text;
+    int line;
+  };
+
+  [[noreturn]] void ReportMissingKey() const {
+    throw SourceError(file_, question_.line,
+                      "the question that starts here has no \"ANSWER: letter\" line");
+  }
+
+  void AddAnswer(std::string_view text, int number) {
+    if (question_text_.empty()) {
+      throw SourceError(file_, number, "answer A comes before any question text");
+    }
+    answers_.push_back({std::string(text), number});
+  }
+
+  void ReadAnswerKey(std::string_view letters, int number) {
+    if (answers_.empty()) {
+      throw SourceError(file_, number, "the ANSWER: line comes before any answer (A. text)");
+    }
+    std::string right;
+    for (char c : letters) {
+      if (c == ',' || c == ' ' || c == '\t') continue;
+      const char letter = AsciiUpper(c);
+      if (letter < 'A' || letter >= static_cast<char>('A' + answers_.size())) {
+        throw SourceError(file_, number,
+                          std::string("the ANSWER: line names ") + c +
+                              ", which is not the letter of an answer of this question");
+      }
+      right += letter;
+    }
+    if (right.empty()) throw SourceError(file_, number, "the ANSWER: line names no letter");
+
+    MarkedText marked = ToPlainText(question_text_, TextMarkup::kPlain, question_text_line_, file_);
+    question_.text = std::move(marked.text);
+    question_.picture = FirstPicture(marked, "the question");
+    for (std::size_t i = 0; i < answers_.size(); ++i) {
+      SourceAnswer answer;
+      answer.line = answers_[i].line;
+      answer.correct = right.find(static_cast<char>('A' + i)) != std::string::npos;
+      MarkedText answer_text =
+          ToPlainText(answers_[i].text, TextMarkup::kPlain, answers_[i].line, file_);
+      answer.text = std::move(answer_text.text);
+      answer.picture = FirstPicture(answer_text, "answer " + std::to_string(i + 1));
+      question_.answers.push_back(std::move(answer));
+    }
+    parsed_.questions.push_back(std::move(question_));
+    answers_.clear();
+    in_question_ = false;
+  }
+
+  std::optional<PictureSource> FirstPicture(const MarkedText& marked, const std::string& owner) {
+    return TakeFirstPicture(marked, question_.DisplayName(), owner, parsed_.warnings);
+  }
+
+  const std::string& file_;
+  ParsedSource& parsed_;
+  bool in_question_ = false;
+  SourceQuestion question_;
+  std::string question_text_;
+  int question_text_line_ = 0;
+  std::vector<PendingAnswer> answers_;
+};
+
+}  // namespace
+
+ParsedSource ParseAiken(std::string_view text, const std::string& file) {
+  ParsedSource parsed;
+  AikenReader reader(file, parsed);
+  for (const SourceLine& line : SplitLines(WithoutByteOrderMark(text))) {
+    reader.ReadLine(line.text, line.number);
+  }
+  reader.Finish();
+  return parsed;
+}
+
+}  // namespace bank

@@ -1,0 +1,301 @@
+#include "bank/gift.h"
+
+#include <charconv>
+#include <optional>
+#include <vector>
+
+#include "bank/source_text.h"
+#include "bank/text_markup.h"
+
+namespace bank {
+namespace {
+
+constexpr std::string_view kCategoryMarker = "$CATEGORY:";
+constexpr std::string_view kMissingWordGap = "_____";
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+bool IsBlankLine(std::string_view line) {
+  for (char c : line) {
+    if (!IsBlank(c)) return false;
+  }
+  return true;
+}
+
+bool IsCommentLine(std::string_view line) {
+  const std::size_t first = line.find_first_not_of(" \t");
+  return first != std::string_view::npos && line.substr(first, 2) == "//";
+}
+
+// The text of one question block with its escapes resolved: every character remembers whether
+// it was escaped (and so is never special) and the line it stands on.
+class GiftText {
+ public:
+  explicit GiftText(const std::vector<SourceLine>& lines) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (i > 0) Push('\n', false, lines[i - 1].number);
+      const std::string_view text = lines[i].text;
+      for (std::size_t pos = 0; pos < text.size(); ++pos) {
+        const char c = text[pos];
+        if (c == '\\' && pos + 1 < text.size()) {
+          const char next = text[pos + 1];
+          if (std::string_view("~=#{}:\\").find(next) != std::string_view::npos) {
+            Push(next, true, lines[i].number);
+            ++pos;
+            continue;
+          }
+          if (next == 'n') {
+            Push('\n', true, lines[i].number);
+            ++pos;
+            continue;
+          }
+        }
+        Push(c, false, lines[i].number);
+      }
+    }
+    ProtectPictureTags();
+  }
+
+  std::size_t Size() const { return chars_.size(); }
+  char At(std::size_t pos) const { return chars_[pos]; }
+  int LineAt(std::size_t pos) const {
+    return line_.empty() ? 0 : line_[pos < line_.size() ? pos : line_.size() - 1];
+  }
+  bool IsSpecial(std::size_t pos, char c) const {
+    return pos < chars_.size() && chars_[pos] == c && !escaped_[pos];
+  }
+  // First unescaped c in [from, to), or `to`.
+  std::size_t Find(char c, std::size_t from, std::size_t to) const {
+    for (std::size_t pos = from; pos < to; ++pos) {
+      if (IsSpecial(pos, c)) return pos;
+    }
+    return to;
+  }
+  std::size_t SkipBlanks(std::size_t from, std::size_t to) const {
+    while (from < to && IsBlank(chars_[from])) ++from;
+    return from;
+  }
+  std::string Text(std::size_t from, std::size_t to) const {
+    return chars_.substr(from, to - from);
+  }
+  std::string TrimmedText(std::size_t from, std::size_t to) const {
+    from = SkipBlanks(from, to);
+    while (to > from && IsBlank(chars_[to - 1])) --to;
+    return Text(from, to);
+  }
+
+ private:
+  // The attributes of a picture tag (src="a.png") are never GIFT syntax, so they need no escapes.
+  void ProtectPictureTags() {
+    for (std::size_t pos = chars_.find('<'); pos != std::string::npos;
+         pos = chars_.find('<', pos + 1)) {
+      const bool picture_tag =
+          pos + 4 < chars_.size() &&
+          (chars_.compare(pos + 1, 3, "img") == 0 || chars_.compare(pos + 1, 3, "IMG") == 0) &&
+          IsBlank(chars_[pos + 4]);
+      const std::size_t end = chars_.find('>', pos);
+      if (!picture_tag || end == std::string::npos) continue;
+      for (std::size_t i = pos; i <= end; ++i) escaped_[i] = true;
+      pos = end;
+    }
+  }
+
+  void Push(char c, bool escaped, int line) {
+    chars_ += c;
+    escaped_.push_back(escaped);
+    line_.push_back(line);
+  }
+
+  std::string chars_;
+  std::vector<bool> escaped_;
+  std::vector<int> line_;
+};
+
+class GiftQuestionReader {
+ public:
+  GiftQuestionReader(const GiftText& text, const std::string& file, ParsedSource& parsed)
+      : text_(text), file_(file), parsed_(parsed) {}
+
+  void Read() {
+    std::size_t pos = text_.SkipBlanks(0, text_.Size());
+    if (text_.Text(pos, pos + kCategoryMarker.size()) == kCategoryMarker) return;
+    question_.line = text_.LineAt(pos);
+    pos = ReadTitle(pos);
+    pos = ReadFormatMarker(text_.SkipBlanks(pos, text_.Size()));
+
+    const std::size_t end = text_.Size();
+    const std::size_t open = text_.Find('{', pos, end);
+    RefuseStrayClosingBrace(pos, open);
+    if (open == end) {
+      question_.type = "description";
+      question_.text = text_.TrimmedText(pos, end);
+      parsed_.questions.push_back(std::move(question_));
+      return;
+    }
+    const std::size_t close = text_.Find('}', open + 1, end);
+    if (close == end || text_.Find('{', open + 1, close) != close) {
+      throw SourceError(file_, text_.LineAt(open),
+                        "unclosed brace: the answer block that starts here has no }");
+    }
+    RefuseSecondAnswerBlock(close + 1, end);
+
+    std::string question_text = text_.TrimmedText(pos, open);
+    const std::string after = text_.TrimmedText(close + 1, end);
+    if (!after.empty()) question_text += " " + std::string(kMissingWordGap) + " " + after;
+    const int text_line = text_.LineAt(text_.SkipBlanks(pos, open));
+    MarkedText marked = ToPlainText(question_text, markup_, text_line, file_);
+    question_.text = std::move(marked.text);
+    question_.picture = FirstPicture(marked, "the question");
+
+    question_.type = AnswerBlockType(open + 1, close);
+    if (question_.type == kMultipleChoice) ReadAnswers(open + 1, close);
+    parsed_.questions.push_back(std::move(question_));
+  }
+
+ private:
+  std::size_t ReadTitle(std::size_t pos) {
+    if (!text_.IsSpecial(pos, ':') || !text_.IsSpecial(pos + 1, ':')) return pos;
+    for (std::size_t end = pos + 2; end + 1 < text_.Size(); ++end) {
+      if (text_.IsSpecial(end, ':') && text_.IsSpecial(end + 1, ':')) {
+        question_.title = text_.TrimmedText(pos + 2, end);
+        return end + 2;
+      }
+    }
+    throw SourceError(file_, text_.LineAt(pos), "the title that starts here has no closing ::");
+  }
+
+  std::size_t ReadFormatMarker(std::size_t pos) {
+    struct Marker {
+      std::string_view name;
+      TextMarkup markup;
+    };
+    constexpr Marker kMarkers[] = {{"[html]", TextMarkup::kHtml},
+                                   {"[moodle]", TextMarkup::kHtmlKeepingLineBreaks},
+                                   {"[plain]", TextMarkup::kPlain},
+                                   {"[markdown]", TextMarkup::kPlain}};
+    for (const Marker& marker : kMarkers) {
+      if (text_.Text(pos, pos + marker.name.size()) == marker.name) {
+        markup_ = marker.markup;
+        return pos + marker.name.size();
+      }
+    }
+    return pos;
+  }
+
+  void RefuseStrayClosingBrace(std::size_t from, std::size_t to) const {
+    const std::size_t stray = text_.Find('}', from, to);
+    if (stray != to) {
+      throw SourceError(file_, text_.LineAt(stray),
+                        "a } that closes no answer block (write \\} for a brace in the text)");
+    }
+  }
+
+  void RefuseSecondAnswerBlock(std::size_t from, std::size_t to) const {
+    for (std::size_t pos = from; pos < to; ++pos) {
+      if (text_.IsSpecial(pos, '{') || text_.IsSpecial(pos, '}')) {
+        throw SourceError(file_, text_.LineAt(pos),
+                          "a question has one answer block (write \\{ and \\} for braces in the "
+                          "text)");
+      }
+    }
+  }
+
+  // The question type that Moodle gives an answer block.
+  std::string AnswerBlockType(std::size_t from, std::size_t to) const {
+    const std::size_t first = text_.SkipBlanks(from, to);
+    if (first == to) return "essay";
+    if (text_.IsSpecial(first, '#')) return "numerical";
+    if (text_.Find('~', from, to) != to) return kMultipleChoice;
+    const std::string word = text_.TrimmedText(from, text_.Find('#', from, to));
+    if (word == "T" || word == "F" || word == "TRUE" || word == "FALSE") return "truefalse";
+    if (text_.Text(from, to).find("->") != std::string::npos) return "matching";
+    return "shortanswer";
+  }
+
+  void ReadAnswers(std::size_t from, std::size_t to) {
+    std::size_t pos = text_.SkipBlanks(from, to);
+    if (!IsAnswerMarker(pos)) {
+      throw SourceError(file_, text_.LineAt(pos),
+                        "text before the first answer: every answer starts with = or ~");
+    }
+    while (pos < to) {
+      std::size_t next = pos + 1;
+      while (next < to && !IsAnswerMarker(next)) ++next;
+      ReadAnswer(pos, next);
+      pos = next;
+    }
+  }
+
+  bool IsAnswerMarker(std::size_t pos) const {
+    return text_.IsSpecial(pos, '=') || text_.IsSpecial(pos, '~');
+  }
+
+  // One answer from its = or ~ marker up to the next marker.
+  void ReadAnswer(std::size_t marker, std::size_t end) {
+    double weight = text_.At(marker) == '=' ? 100.0 : 0.0;
+    std::size_t pos = text_.SkipBlanks(marker + 1, end);
+    if (text_.IsSpecial(pos, '%')) {
+      const std::size_t close = text_.Find('%', pos + 1, end);
+      if (close == end) {
+        throw SourceError(file_, text_.LineAt(pos), "the answer weight has no closing %");
+      }
+      weight = ParseWeight(text_.Text(pos + 1, close), text_.LineAt(pos));
+      pos = close + 1;
+    }
+    const std::size_t feedback = text_.Find('#', pos, end);
+    SourceAnswer answer;
+    answer.line = text_.LineAt(marker);
+    answer.correct = weight > 0;
+    MarkedText marked = ToPlainText(text_.TrimmedText(pos, feedback), markup_,
+                                    text_.LineAt(text_.SkipBlanks(pos, feedback)), file_);
+    answer.text = std::move(marked.text);
+    answer.picture = FirstPicture(marked, "answer " + std::to_string(question_.answers.size() + 1));
+    question_.answers.push_back(std::move(answer));
+  }
+
+  double ParseWeight(const std::string& text, int line) const {
+    double weight = 0;
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    const auto [end, error] = std::from_chars(first, last, weight);
+    if (text.empty() || error != std::errc() || end != last) {
+      throw SourceError(file_, line, "the answer weight %" + text + "% is not a number");
+    }
+    return weight;
+  }
+
+  std::optional<PictureSource> FirstPicture(const MarkedText& marked, const std::string& owner) {
+    return TakeFirstPicture(marked, question_.DisplayName(), owner, parsed_.warnings);
+  }
+
+  const GiftText& text_;
+  const std::string& file_;
+  ParsedSource& parsed_;
+  SourceQuestion question_;
+  TextMarkup markup_ = TextMarkup::kHtmlKeepingLineBreaks;
+};
+
+}  // namespace
+
+ParsedSource ParseGift(std::string_view text, const std::string& file) {
+  ParsedSource parsed;
+  std::vector<SourceLine> block;
+  auto finish_block = [&] {
+    if (!block.empty()) GiftQuestionReader(GiftText(block), file, parsed).Read();
+    block.clear();
+  };
+  for (const SourceLine& line : SplitLines(WithoutByteOrderMark(text))) {
+    if (IsCommentLine(line.text)) continue;
+    if (IsBlankLine(line.text)) {
+      finish_block();
+    } else {
+      block.push_back(line);
+    }
+  }
+  finish_block();
+  return parsed;
+}
+
+}  // namespace bank

@@ -1,0 +1,70 @@
+// The question model that every source parser fills: plain questions with their answers and
+// the pictures they name, before anything is checked against what a bank can hold.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace bank {
+
+// A picture named in a question source: a file beside the source, or one embedded in it.
+struct PictureSource {
+  std::string name;                     // a path relative to the source, or the embedded name
+  std::optional<std::string> embedded;  // the picture file's bytes when the source carries them
+  int line = 0;                         // where the source names it
+};
+
+struct SourceAnswer {
+  std::string text;  // plain text, "\n" between lines
+  bool correct = false;
+  std::optional<PictureSource> picture;
+  int line = 0;
+};
+
+// The question type of a multiple-choice question; any other type is named by its source
+// format's own word ("truefalse", "essay", "matching" ...).
+inline constexpr const char kMultipleChoice[] = "multichoice";
+
+struct SourceQuestion {
+  int line = 0;       // where the question starts
+  std::string title;  // the source's name for it; may be empty
+  std::string type = kMultipleChoice;
+  std::string text;  // plain text, "\n" between lines
+  std::optional<PictureSource> picture;
+  std::vector<SourceAnswer> answers;
+
+  // How messages name the question: its title, else the start of its text.
+  std::string DisplayName() const;
+};
+
+// Something a parser noticed that does not stop the build (a second picture that is dropped).
+struct SourceWarning {
+  int line = 0;
+  std::string message;
+};
+
+struct ParsedSource {
+  std::vector<SourceQuestion> questions;
+  std::vector<SourceWarning> warnings;
+};
+
+// Bad input, located in its file: what() is "file:line: message".
+class SourceError : public std::runtime_error {
+ public:
+  SourceError(const std::string& file, int line, const std::string& message);
+  const std::string& File() const { return file_; }
+  int Line() const { return line_; }
+  const std::string& Message() const { return message_; }
+
+ private:
+  std::string file_;
+  int line_;
+  std::string message_;
+};
+
+// "file:line: message"; line 0 leaves out the line.
+std::string Located(const std::string& file, int line, const std::string& message);
+
+}  // namespace bank

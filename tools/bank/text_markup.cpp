@@ -1,0 +1,345 @@
+#include "bank/text_markup.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <optional>
+
+#include "bank/question.h"
+
+namespace bank {
+namespace {
+
+struct NamedEntity {
+  std::string_view name;
+  char32_t code_point;
+};
+
+// The entities that question editors write; any other named entity stays as written.
+constexpr std::array kNamedEntities = {
+    NamedEntity{"amp", U'&'},    NamedEntity{"lt", U'<'},     NamedEntity{"gt", U'>'},
+    NamedEntity{"quot", U'"'},   NamedEntity{"apos", U'\''},  NamedEntity{"nbsp", U' '},
+    NamedEntity{"ndash", U'–'},  NamedEntity{"mdash", U'—'},  NamedEntity{"hellip", U'…'},
+    NamedEntity{"lsquo", U'‘'},  NamedEntity{"rsquo", U'’'},  NamedEntity{"ldquo", U'“'},
+    NamedEntity{"rdquo", U'”'},  NamedEntity{"laquo", U'«'},  NamedEntity{"raquo", U'»'},
+    NamedEntity{"deg", U'°'},    NamedEntity{"times", U'×'},  NamedEntity{"divide", U'÷'},
+    NamedEntity{"minus", U'−'},  NamedEntity{"plusmn", U'±'}, NamedEntity{"middot", U'·'},
+    NamedEntity{"bull", U'•'},   NamedEntity{"euro", U'€'},   NamedEntity{"copy", U'©'},
+    NamedEntity{"reg", U'®'},    NamedEntity{"sup2", U'²'},   NamedEntity{"sup3", U'³'},
+    NamedEntity{"frac12", U'½'}, NamedEntity{"frac14", U'¼'}, NamedEntity{"frac34", U'¾'},
+    NamedEntity{"le", U'≤'},     NamedEntity{"ge", U'≥'},     NamedEntity{"ne", U'≠'},
+    NamedEntity{"asymp", U'≈'},  NamedEntity{"rarr", U'→'},   NamedEntity{"larr", U'←'},
+    NamedEntity{"pi", U'π'},     NamedEntity{"alpha", U'α'},  NamedEntity{"beta", U'β'},
+    NamedEntity{"gamma", U'γ'},  NamedEntity{"delta", U'δ'},  NamedEntity{"micro", U'µ'},
+    NamedEntity{"Omega", U'Ω'},  NamedEntity{"sect", U'§'},   NamedEntity{"para", U'¶'},
+};
+
+// Tags that start and end a paragraph (a blank line around them) or a line of their own.
+constexpr std::array<std::string_view, 14> kParagraphTags = {
+    "p",  "h1", "h2", "h3",  "h4",    "h5",         "h6",
+    "ul", "ol", "dl", "pre", "table", "blockquote", "figure"};
+constexpr std::array<std::string_view, 12> kLineTags = {
+    "div",     "li",      "tr",     "dt",     "dd",    "hr",
+    "section", "article", "header", "footer", "tbody", "figcaption"};
+
+bool IsAsciiLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool IsHtmlSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+char AsciiLower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool StartsWithNoCase(std::string_view text, std::size_t pos, std::string_view prefix) {
+  if (text.size() - pos < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (AsciiLower(text[pos + i]) != prefix[i]) return false;
+  }
+  return true;
+}
+
+// `&name;`, `&#123;` or `&#x1F;` at pos: the decoded text and the bytes it takes, or nothing.
+std::optional<std::pair<std::string, std::size_t>> EntityAt(std::string_view text,
+                                                            std::size_t pos) {
+  constexpr std::size_t kLongestEntity = 12;
+  const std::size_t end = text.find(';', pos);
+  if (end == std::string_view::npos || end - pos > kLongestEntity || end == pos + 1) {
+    return std::nullopt;
+  }
+  const std::string_view body = text.substr(pos + 1, end - pos - 1);
+  const std::size_t length = end - pos + 1;
+  if (body[0] == '#') {
+    const bool hex = body.size() > 1 && (body[1] == 'x' || body[1] == 'X');
+    const std::string_view digits = body.substr(hex ? 2 : 1);
+    if (digits.empty()) return std::nullopt;
+    char32_t value = 0;
+    for (char c : digits) {
+      int digit;
+      if (c >= '0' && c <= '9') {
+        digit = c - '0';
+      } else if (hex && AsciiLower(c) >= 'a' && AsciiLower(c) <= 'f') {
+        digit = AsciiLower(c) - 'a' + 10;
+      } else {
+        return std::nullopt;
+      }
+      value = value * (hex ? 16 : 10) + static_cast<char32_t>(digit);
+      if (value > 0x10FFFF) value = 0xFFFD;  // keeps the sum bounded; encodes as U+FFFD
+    }
+    return std::make_pair(EncodeUtf8(value), length);
+  }
+  for (const NamedEntity& entity : kNamedEntities) {
+    if (entity.name == body) return std::make_pair(EncodeUtf8(entity.code_point), length);
+  }
+  return std::nullopt;
+}
+
+std::string DecodeEntities(std::string_view text) {
+  std::string decoded;
+  for (std::size_t pos = 0; pos < text.size();) {
+    if (text[pos] == '&') {
+      if (auto entity = EntityAt(text, pos)) {
+        decoded += entity->first;
+        pos += entity->second;
+        continue;
+      }
+    }
+    decoded += text[pos++];
+  }
+  return decoded;
+}
+
+// Keeps at most one blank line in a row, no blanks at either side of a line break, and no
+// blank space at either end.
+std::string TidyLines(const std::string& text) {
+  std::string tidy;
+  int pending_breaks = 0;
+  bool pending_space = false;
+  for (char c : text) {
+    if (c == '\n') {
+      ++pending_breaks;
+      pending_space = false;
+    } else if (c == ' ' || c == '\t') {
+      if (pending_breaks == 0) pending_space = true;
+    } else {
+      if (!tidy.empty()) {
+        if (pending_breaks > 0) {
+          tidy.append(static_cast<std::size_t>(std::min(pending_breaks, 2)), '\n');
+        } else if (pending_space) {
+          tidy += ' ';
+        }
+      }
+      pending_breaks = 0;
+      pending_space = false;
+      tidy += c;
+    }
+  }
+  return tidy;
+}
+
+std::string TrimBlanks(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return {};
+  const auto last = text.find_last_not_of(" \t\r\n");
+  return text.substr(first, last - first + 1);
+}
+
+class MarkupReader {
+ public:
+  MarkupReader(std::string_view text, TextMarkup markup, int first_line, const std::string& file)
+      : in_(text), markup_(markup), line_(first_line), file_(file) {}
+
+  MarkedText Read() {
+    while (pos_ < in_.size()) {
+      const char c = in_[pos_];
+      if (c == '<' && TagStartsHere()) {
+        ReadTag();
+      } else if (markup_ != TextMarkup::kPlain && c == '&') {
+        ReadEntity();
+      } else if (markup_ != TextMarkup::kPlain && IsHtmlSpace(c)) {
+        ReadSpace(c);
+      } else {
+        if (c == '\n') ++line_;
+        out_ += c;
+        ++pos_;
+      }
+    }
+    MarkedText result;
+    result.text = markup_ == TextMarkup::kPlain ? TrimBlanks(out_) : TidyLines(out_);
+    result.pictures = std::move(pictures_);
+    return result;
+  }
+
+ private:
+  bool TagStartsHere() const {
+    if (pos_ + 1 >= in_.size()) return false;
+    if (markup_ == TextMarkup::kPlain) {
+      return StartsWithNoCase(in_, pos_ + 1, "img") &&
+             (pos_ + 4 >= in_.size() || IsHtmlSpace(in_[pos_ + 4]) || in_[pos_ + 4] == '/' ||
+              in_[pos_ + 4] == '>');
+    }
+    const char next = in_[pos_ + 1];
+    return IsAsciiLetter(next) || next == '/' || next == '!' || next == '?';
+  }
+
+  void Advance(std::size_t count) {
+    const std::size_t end = std::min(in_.size(), pos_ + count);
+    line_ += static_cast<int>(std::count(in_.begin() + static_cast<std::ptrdiff_t>(pos_),
+                                         in_.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
+    pos_ = end;
+  }
+
+  void SkipPast(std::string_view marker) {
+    const std::size_t found = in_.find(marker, pos_);
+    Advance(found == std::string_view::npos ? in_.size() - pos_ : found - pos_ + marker.size());
+  }
+
+  void ReadSpace(char c) {
+    ++pos_;
+    if (c == '\n') {
+      ++line_;
+      if (markup_ == TextMarkup::kHtmlKeepingLineBreaks) {
+        out_ += '\n';
+        return;
+      }
+    }
+    if (c == '\r' && markup_ == TextMarkup::kHtmlKeepingLineBreaks) return;
+    out_ += ' ';
+  }
+
+  void ReadEntity() {
+    if (auto entity = EntityAt(in_, pos_)) {
+      out_ += entity->first;
+      pos_ += entity->second;
+    } else {
+      out_ += '&';
+      ++pos_;
+    }
+  }
+
+  void ReadTag() {
+    const int tag_line = line_;
+    if (in_.substr(pos_, 4) == "<!--") return SkipPast("-->");
+    if (in_[pos_ + 1] == '!' || in_[pos_ + 1] == '?') return SkipPast(">");
+    std::size_t p = pos_ + 1;
+    const bool closing = in_[p] == '/';
+    if (closing) ++p;
+    std::string name;
+    while (p < in_.size() &&
+           (IsAsciiLetter(in_[p]) || std::isdigit(static_cast<unsigned char>(in_[p])))) {
+      name += AsciiLower(in_[p++]);
+    }
+    std::string src;
+    bool has_src = false;
+    const std::optional<std::size_t> end = ReadAttributes(p, src, has_src);
+    if (!end) {
+      if (name == "img") throw SourceError(file_, tag_line, "the <img> tag is not closed with >");
+      out_ += '<';  // a lone '<' in the text
+      ++pos_;
+      return;
+    }
+    Advance(*end - pos_);
+    if (closing) return EndOfElement(name);
+    if (name == "img") {
+      if (has_src) pictures_.push_back({DecodeEntities(src), tag_line});
+    } else if (name == "br") {
+      out_ += '\n';
+    } else if (name == "script" || name == "style") {
+      SkipPast("</" + name);
+      SkipPast(">");
+    } else {
+      EndOfElement(name);
+    }
+  }
+
+  void EndOfElement(const std::string& name) {
+    if (std::find(kParagraphTags.begin(), kParagraphTags.end(), name) != kParagraphTags.end()) {
+      out_ += "\n\n";
+    } else if (std::find(kLineTags.begin(), kLineTags.end(), name) != kLineTags.end()) {
+      out_ += '\n';
+    } else if (name == "td" || name == "th") {
+      out_ += ' ';
+    }
+  }
+
+  // Reads the attributes of a tag from p; returns the position after its '>', or nothing when
+  // the text ends first.
+  std::optional<std::size_t> ReadAttributes(std::size_t p, std::string& src, bool& has_src) const {
+    while (p < in_.size()) {
+      const char c = in_[p];
+      if (c == '>') return p + 1;
+      if (IsHtmlSpace(c) || c == '/') {
+        ++p;
+        continue;
+      }
+      std::string attribute;
+      while (p < in_.size() && !IsHtmlSpace(in_[p]) && in_[p] != '=' && in_[p] != '>' &&
+             in_[p] != '/') {
+        attribute += AsciiLower(in_[p++]);
+      }
+      if (attribute.empty()) attribute += in_[p++];  // a stray '=': step over it
+      while (p < in_.size() && IsHtmlSpace(in_[p])) ++p;
+      std::string value;
+      if (p < in_.size() && in_[p] == '=') {
+        ++p;
+        while (p < in_.size() && IsHtmlSpace(in_[p])) ++p;
+        if (p < in_.size() && (in_[p] == '"' || in_[p] == '\'')) {
+          const char quote = in_[p++];
+          const std::size_t close = in_.find(quote, p);
+          if (close == std::string_view::npos) return std::nullopt;
+          value = std::string(in_.substr(p, close - p));
+          p = close + 1;
+        } else {
+          while (p < in_.size() && !IsHtmlSpace(in_[p]) && in_[p] != '>') value += in_[p++];
+        }
+      }
+      if (attribute == "src" && !has_src) {
+        src = value;
+        has_src = true;
+      }
+    }
+    return std::nullopt;
+  }
+
+  std::string_view in_;
+  TextMarkup markup_;
+  std::size_t pos_ = 0;
+  int line_;
+  const std::string& file_;
+  std::string out_;
+  std::vector<PictureTag> pictures_;
+};
+
+}  // namespace
+
+std::string EncodeUtf8(char32_t code_point) {
+  if (code_point == 0 || code_point > 0x10FFFF || (code_point >= 0xD800 && code_point <= 0xDFFF)) {
+    code_point = 0xFFFD;
+  }
+  std::string bytes;
+  if (code_point < 0x80) {
+    bytes += static_cast<char>(code_point);
+  } else if (code_point < 0x800) {
+    bytes += static_cast<char>(0xC0 | (code_point >> 6));
+    bytes += static_cast<char>(0x80 | (code_point & 0x3F));
+  } else if (code_point < 0x10000) {
+    bytes += static_cast<char>(0xE0 | (code_point >> 12));
+    bytes += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+    bytes += static_cast<char>(0x80 | (code_point & 0x3F));
+  } else {
+    bytes += static_cast<char>(0xF0 | (code_point >> 18));
+    bytes += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
+    bytes += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+    bytes += static_cast<char>(0x80 | (code_point & 0x3F));
+  }
+  return bytes;
+}
+
+MarkedText ToPlainText(std::string_view text, TextMarkup markup, int first_line,
+                       const std::string& file) {
+  return MarkupReader(text, markup, first_line, file).Read();
+}
+
+}  // namespace bank

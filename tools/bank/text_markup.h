@@ -1,0 +1,35 @@
+// Text of a question source turned into the plain text a bank stores. HTML loses its tags and
+// entities; in every kind of text an <img src="..."> tag is taken out and becomes a picture.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bank {
+
+enum class TextMarkup {
+  kPlain,                  // taken as written (only <img> tags are taken out)
+  kHtml,                   // HTML: whitespace runs are one blank, <br> and blocks break lines
+  kHtmlKeepingLineBreaks,  // Moodle's auto-format: HTML whose own line ends stay line breaks
+};
+
+struct PictureTag {
+  std::string src;  // the src attribute, entities decoded
+  int line = 0;
+};
+
+struct MarkedText {
+  std::string text;  // trimmed, "\n" between lines
+  std::vector<PictureTag> pictures;
+};
+
+// REQUIRES: first_line is the source line on which `text` starts; `file` names the source for
+// errors. Throws SourceError for an <img> tag that is not closed.
+MarkedText ToPlainText(std::string_view text, TextMarkup markup, int first_line,
+                       const std::string& file);
+
+// The UTF-8 bytes of a code point; U+FFFD for one that Unicode does not allow.
+std::string EncodeUtf8(char32_t code_point);
+
+}  // namespace bank
