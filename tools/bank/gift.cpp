@@ -95,8 +95,9 @@ class GiftText {
           pos + 4 < chars_.size() &&
           (chars_.compare(pos + 1, 3, "img") == 0 || chars_.compare(pos + 1, 3, "IMG") == 0) &&
           IsBlank(chars_[pos + 4]);
+      if (!picture_tag) continue;
       const std::size_t end = chars_.find('>', pos);
-      if (!picture_tag || end == std::string::npos) continue;
+      if (end == std::string::npos) return;
       for (std::size_t i = pos; i <= end; ++i) escaped_[i] = true;
       pos = end;
     }

@@ -65,8 +65,8 @@ bool StartsWithNoCase(std::string_view text, std::size_t pos, std::string_view p
 std::optional<std::pair<std::string, std::size_t>> EntityAt(std::string_view text,
                                                             std::size_t pos) {
   constexpr std::size_t kLongestEntity = 12;
-  const std::size_t end = text.find(';', pos);
-  if (end == std::string_view::npos || end - pos > kLongestEntity || end == pos + 1) {
+  const std::size_t end = text.substr(0, pos + kLongestEntity + 1).find(';', pos);
+  if (end == std::string_view::npos || end == pos + 1) {
     return std::nullopt;
   }
   const std::string_view body = text.substr(pos + 1, end - pos - 1);
@@ -174,7 +174,7 @@ class MarkupReader {
 
  private:
   bool TagStartsHere() const {
-    if (pos_ + 1 >= in_.size()) return false;
+    if (tags_end_ || pos_ + 1 >= in_.size()) return false;
     if (markup_ == TextMarkup::kPlain) {
       return StartsWithNoCase(in_, pos_ + 1, "img") &&
              (pos_ + 4 >= in_.size() || IsHtmlSpace(in_[pos_ + 4]) || in_[pos_ + 4] == '/' ||
@@ -236,7 +236,10 @@ class MarkupReader {
     const std::optional<std::size_t> end = ReadAttributes(p, src, has_src);
     if (!end) {
       if (name == "img") throw SourceError(file_, tag_line, "the <img> tag is not closed with >");
-      out_ += '<';  // a lone '<' in the text
+      // A '<' that starts no tag: it and the rest of the text are taken as written (looking for
+      // tags again at every later '<' would read the rest over and over).
+      tags_end_ = true;
+      out_ += '<';
       ++pos_;
       return;
     }
@@ -306,6 +309,7 @@ class MarkupReader {
   std::string_view in_;
   TextMarkup markup_;
   std::size_t pos_ = 0;
+  bool tags_end_ = false;
   int line_;
   const std::string& file_;
   std::string out_;
