@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <set>
+
+#include "toolkit/clock.h"
+#include "toolkit/random.h"
+
+namespace {
+
+TEST(SystemClock, GivesTheLocalDateWithSundayAsDayZero) {
+  toolkit::SystemClock clock;
+  const toolkit::Date today = clock.Today();
+  const QDate date(today.year, today.month, today.day);
+  ASSERT_TRUE(date.isValid());
+  EXPECT_EQ(today.day_of_week, date.dayOfWeek() % 7);
+  const toolkit::TimeOfDay now = clock.Now();
+  EXPECT_LT(now.hour, 24);
+  EXPECT_LT(now.millisecond, 1000);
+  const std::uint32_t tick = clock.TickCount();
+  EXPECT_GE(clock.TickCount() - tick, 0u);
+}
+
+TEST(SystemRandom, DrawsEveryNumberBelowNAndRepeatsForASeed) {
+  toolkit::SystemRandom random;
+  random.Seed(1234);
+  std::set<std::int32_t> seen;
+  std::vector<std::int32_t> first_draws;
+  for (int i = 0; i < 5000; ++i) {
+    const std::int32_t r = random.Random(25);
+    ASSERT_GE(r, 0);
+    ASSERT_LT(r, 25);
+    seen.insert(r);
+    if (i < 10) first_draws.push_back(r);
+  }
+  EXPECT_EQ(seen.size(), 25u);
+  EXPECT_EQ(random.Random(1), 0);
+  EXPECT_EQ(random.Random(0), 0);
+
+  random.Seed(1234);
+  for (std::int32_t expected : first_draws) EXPECT_EQ(random.Random(25), expected);
+}
+
+TEST(ScriptedRandom, ReturnsItsNumbersInTurnAndRecordsTheRequests) {
+  toolkit::ScriptedRandom random({3, 0, 7});
+  random.Seed(99);
+  EXPECT_EQ(random.Random(10), 3);
+  EXPECT_EQ(random.Random(25), 0);
+  EXPECT_EQ(random.Random(25), 7);
+  EXPECT_EQ(random.Random(4), 3);
+  EXPECT_EQ(random.Seeds(), std::vector<std::uint32_t>{99});
+  EXPECT_EQ(random.Requests(), (std::vector<std::int32_t>{10, 25, 25, 4}));
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "toolkit/errors.h"
+#include "toolkit/temp_folder.h"
+#include "toolkit/text_file.h"
+
+namespace {
+
+class TextFileReaderTest : public ::testing::Test {
+ protected:
+  // Opens a file holding exactly these bytes.
+  toolkit::TextFileReader& Open(const std::string& bytes) {
+    reader_.Open(folder_.Write("file.txt", bytes).string());
+    return reader_;
+  }
+
+  testing_support::TempFolder folder_;
+  toolkit::TextFileReader reader_;
+};
+
+TEST_F(TextFileReaderTest, LabelStopsAtItsWidthALineEndOrCtrlZ) {
+  struct Case {
+    std::string bytes;
+    std::size_t width;
+    std::string label;
+  } cases[] = {
+      {"abcdef", 4, "abcd"},
+      {"ab\r\ncd", 50, "ab"},
+      {"ab\ncd", 50, "ab"},
+      {"ab\x1A"
+       "cd",
+       50, "ab"},
+      {"", 50, ""},
+      {"abc", 50, "abc"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Open(c.bytes).ReadLabel(c.width), c.label) << c.bytes;
+  }
+}
+
+TEST_F(TextFileReaderTest, ChoiceTakesAnyCharacterAndCtrlZAtTheEnd) {
+  auto& file = Open(
+      "\r\x1A"
+      "t");
+  EXPECT_EQ(file.ReadChoice(), '\r');
+  EXPECT_EQ(file.ReadChoice(), '\x1A');  // a Ctrl-Z in the file is taken like any character
+  EXPECT_EQ(file.ReadChoice(), 't');
+  EXPECT_EQ(file.ReadChoice(), '\x1A');  // end of the file
+  EXPECT_EQ(file.ReadChoice(), '\x1A');
+}
+
+TEST_F(TextFileReaderTest, TextStopsBeforeLineEndsAndCtrlZ) {
+  auto& file = Open(
+      "first\r\nsecond\x1A"
+      "after");
+  EXPECT_EQ(file.ReadText(), "first");
+  EXPECT_EQ(file.ReadText(), "");  // the line end is not taken
+  file.FinishLine();
+  EXPECT_EQ(file.ReadText(), "second");
+  EXPECT_TRUE(file.AtEnd());
+  file.FinishLine();  // stops at Ctrl-Z
+  EXPECT_EQ(file.ReadText(), "");
+}
+
+TEST_F(TextFileReaderTest, FinishLineSkipsOneLineEndOfAnyKind) {
+  struct Case {
+    std::string bytes;
+    std::string next_text;
+  } cases[] = {
+      {"a\r\nb", "b"},  {"a\nb", "b"},    {"a\rb", "b"}, {"a\r\rb", ""},    // CR CR: one line end
+      {"a\n\nb", ""},   {"a\n\r\nb", ""}, {"a", ""},     {"a\x1A\nb", ""},  // Ctrl-Z stops it
+      {"a\r\n\nb", ""},
+  };
+  for (const Case& c : cases) {
+    auto& file = Open(c.bytes);
+    file.ReadText();
+    file.FinishLine();
+    EXPECT_EQ(file.ReadText(), c.next_text) << "bytes " << ::testing::PrintToString(c.bytes);
+  }
+}
+
+TEST_F(TextFileReaderTest, ReadsLongTextAcrossItsBuffer) {
+  std::string line(200'000, 'x');
+  line[131'071] = 'y';
+  auto& file = Open(line + "\nz");
+  EXPECT_EQ(file.ReadText(), line);
+  file.FinishLine();
+  EXPECT_EQ(file.ReadText(), "z");
+  EXPECT_TRUE(file.AtEnd());
+}
+
+TEST_F(TextFileReaderTest, OpenReportsMissingFilesAndFolders) {
+  toolkit::TextFileReader file;
+  try {
+    file.Open((folder_ / "missing.txt").string());
+    FAIL() << "opened a missing file";
+  } catch (const toolkit::EInOutError& e) {
+    EXPECT_STREQ(e.what(), "File not found");
+  }
+  try {
+    file.Open(folder_.path().string());
+    FAIL() << "opened a folder";
+  } catch (const toolkit::EInOutError& e) {
+    EXPECT_STREQ(e.what(), "Access denied");
+  }
+  EXPECT_FALSE(file.IsOpen());
+}
+
+}  // namespace
