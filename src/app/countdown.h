@@ -35,9 +35,8 @@ std::int32_t ElapsedSecondsSince(const TimeOfDayStamp& start, int end_hour, int 
 
 // The countdown's warning threshold: the label turns red once fewer seconds than this are left.
 inline constexpr std::int32_t kWarningSeconds = 15;
-// The tick interval of the countdown, and of the hurry through the remaining questions once a
-// whole-test limit has run out.
-inline constexpr int kTickMilliseconds = 1000;
+// The tick interval of the hurry through the remaining questions once a whole-test limit has run
+// out (the countdown itself ticks at the timer's default of 1000 ms).
 inline constexpr int kHurryMilliseconds = 200;
 
 }  // namespace app

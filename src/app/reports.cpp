@@ -2,6 +2,8 @@
 
 #include "app/decimal_text.h"
 #include "app/form1.h"
+#include "app/navigation.h"
+#include "app/report_files.h"
 #include "app/utf8_cut.h"
 #include "toolkit/errors.h"
 
@@ -187,6 +189,65 @@ std::string ReportPath(const std::string& data_folder, const std::string& stem, 
   return std::string(cut_stem) + tail;
 }
 
-void TForm1::PratiResults() {}
+namespace {
+
+// Holds back the table's notifications while the report moves it through the test's records:
+// the boxes that follow the table refresh once, for the record left current at the end.
+class ControlsHeldBack {
+ public:
+  explicit ControlsHeldBack(dbf::TDbf& table) : table_(table) { table_.DisableControls(); }
+  ControlsHeldBack(const ControlsHeldBack&) = delete;
+  ControlsHeldBack& operator=(const ControlsHeldBack&) = delete;
+  ~ControlsHeldBack() {
+    if (released_) return;
+    // Leaving with an error: the error already on its way is the one to report.
+    try {
+      table_.EnableControls();
+    } catch (...) {
+    }
+  }
+  void Release() {
+    released_ = true;
+    table_.EnableControls();
+  }
+
+ private:
+  dbf::TDbf& table_;
+  bool released_ = false;
+};
+
+std::string FieldText(dbf::TDbf& table, const std::string& field_name) {
+  return dbf::ValueText(table.ValueOfField(field_name));
+}
+
+}  // namespace
+
+void TForm1::PratiResults() {
+  const TestState& s = state_;
+  const toolkit::Date today = services_.clock->Today();
+  AppendLogBlock(ResultsLogPath(s.DataFolder), ResultsLogBlock(s, today));
+
+  const std::string stem = ReportPathStem(s.DataFolder, today, s.CandidateName, s.ComputerLabel);
+  std::string report = ReportSummary(s, today);
+  ControlsHeldBack held_back(Dbf1);
+  for (std::int32_t q = 1; q <= s.QuestionCount && q <= kMaxQuestions; ++q) {
+    const PlanEntry& entry = s.TestPlan[q];
+    Dbf1.GoToRecord(entry.RecordNo);
+    const std::string question = FieldText(Dbf1, kQuestionTextField);
+    std::array<std::string, 4> answers;
+    for (int k = 1; k <= 4; ++k) {
+      const int n = entry.AnswerOrder[k];
+      if (IsStoredAnswer(n)) answers[k - 1] = FieldText(Dbf1, AnswerTextField(n));
+    }
+    AppendReportedQuestion(report, {q,
+                                    entry.RecordNo,
+                                    question,
+                                    {answers[0], answers[1], answers[2], answers[3]},
+                                    s.CorrectMarks[q],
+                                    s.GivenMarks[q]});
+  }
+  held_back.Release();
+  WriteNewReport(s.DataFolder, stem, report);
+}
 
 }  // namespace app
