@@ -1,59 +1,342 @@
-// Placeholder bodies so that dependent targets link while the engine is being written.
 #include "dbf/dbf.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <unordered_set>
+
 #include "dbf/blob_stream.h"
+#include "dbf/cell_decoding.h"
+#include "dbf/cursor.h"
+#include "dbf/dbf_file.h"
+#include "dbf/fields.h"
+#include "dbf/file_names.h"
+#include "dbf/table_format.h"
 
 namespace dbf {
 
 namespace {
-[[noreturn]] void NotYet() {
-  throw Exception("The table engine is not built yet");
-}
+
+constexpr const char* kActiveDataset = "Operation cannot be performed on an active dataset";
+constexpr const char* kInactiveDataset = "Operation cannot be performed on an inactive dataset";
+
 std::string& ProgramFolderOverride() {
   static std::string folder;
   return folder;
 }
+
+char UpperAscii(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool SameFieldName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return UpperAscii(x) == UpperAscii(y);
+         });
+}
+
+std::string UpperCaseAscii(std::string_view text) {
+  std::string upper(text);
+  std::transform(upper.begin(), upper.end(), upper.begin(), UpperAscii);
+  return upper;
+}
+
+[[noreturn]] void ThrowCast(const char* from, const char* to) {
+  throw EVariantTypeCastError(std::string("Could not convert variant of type (") + from +
+                              ") into type (" + to + ")");
+}
+
+// Real numbers as text: plain decimals with "." whatever the locale, shortest exact form.
+std::string RealText(double value) {
+  char text[32];
+  for (int precision = 1; precision <= 17; ++precision) {
+    std::snprintf(text, sizeof text, "%.*g", precision, value);
+    if (std::strtod(text, nullptr) == value) break;
+  }
+  return text;
+}
+
 }  // namespace
 
+std::string ValueText(const CellValue& value) {
+  struct Visitor {
+    std::string operator()(const CellNull&) const { ThrowCast("Null", "String"); }
+    std::string operator()(const std::string& text) const { return text; }
+    std::string operator()(bool flag) const { return flag ? "True" : "False"; }
+    std::string operator()(std::int64_t number) const { return std::to_string(number); }
+    std::string operator()(double number) const { return RealText(number); }
+    std::string operator()(const CellDateTime& date) const {
+      return RealText(date.days_since_1899);
+    }
+  };
+  return std::visit(Visitor{}, value);
+}
+
+bool ValueFlag(const CellValue& value) {
+  struct Visitor {
+    bool operator()(const CellNull&) const { ThrowCast("Null", "Boolean"); }
+    bool operator()(const std::string& text) const {
+      if (SameFieldName(text, "TRUE")) return true;
+      if (SameFieldName(text, "FALSE")) return false;
+      ThrowCast("String", "Boolean");
+    }
+    bool operator()(bool flag) const { return flag; }
+    bool operator()(std::int64_t number) const { return number != 0; }
+    bool operator()(double number) const { return number != 0; }
+    bool operator()(const CellDateTime&) const { ThrowCast("Date", "Boolean"); }
+  };
+  return std::visit(Visitor{}, value);
+}
+
 struct TDbf::Impl {
-  std::string file_path, file_path_full, table_name;
-  int level = 4;
-  bool read_only = false, exclusive = false;
+  enum class FetchMode { kCurrent, kNext, kPrior };
+
+  // Settings.
+  std::string file_path;
+  std::string file_path_full = ProgramFolder();
+  std::string table_name;
+  int table_level = 4;
+  bool read_only = false;
+  bool exclusive = false;
+  bool show_deleted = false;
   std::vector<TFieldDef> field_defs;
+
+  // The open table.
+  std::unique_ptr<TDbfFile> file;
+  std::unique_ptr<TDbfCursor> cursor;
   std::vector<std::unique_ptr<TField>> fields;
+  std::vector<std::unique_ptr<TDbfBlobStream>> blobs;  // one per field, made on first request
+  std::vector<std::uint8_t> record;                    // the current record, deletion flag first
+  bool has_record = false;
+  std::int32_t current = 0;
+
+  // Followers of the current record.
+  std::vector<TDataLink*> links;
+  int disable_count = 0;
+  bool change_pending = false;
+
+  bool Active() const { return file != nullptr; }
+
+  void RequireActive() const {
+    if (!Active()) throw EDatabaseError(kInactiveDataset);
+  }
+
+  const TDbfField& OwnField(const TField& field) const {
+    const int index = field.FieldNo() - 1;
+    if (index < 0 || static_cast<std::size_t>(index) >= fields.size() ||
+        fields[static_cast<std::size_t>(index)].get() != &field) {
+      throw EDatabaseError("Field \"" + field.FieldName() + "\" is not a field of this table");
+    }
+    return static_cast<const TDbfField&>(field);
+  }
+
+  // Reads the record under the cursor; true when it is present and accepted (not deleted, or
+  // deleted records are shown).
+  bool ReadCursorRecord() {
+    const std::int32_t number = cursor->PhysicalRecNo();
+    if (number == 0 || !cursor->IsPresent(number)) return false;
+    file->ReadRecord(number, record);
+    if (!show_deleted && !record.empty() && record[0] == table_format::kDeletedFlag) return false;
+    has_record = true;
+    current = number;
+    return true;
+  }
+
+  bool Fetch(FetchMode mode) {
+    for (;;) {
+      if (mode == FetchMode::kNext && !cursor->Next()) return false;
+      if (mode == FetchMode::kPrior && !cursor->Prior()) return false;
+      if (ReadCursorRecord()) return true;
+      if (mode == FetchMode::kCurrent) return false;
+    }
+  }
+
+  // Record n, else the next active record after n, else the last active record, else none.
+  void PositionOn(std::int32_t n) {
+    has_record = false;
+    current = 0;
+    cursor->SetPhysicalRecNo(n);
+    if (Fetch(FetchMode::kCurrent)) return;
+    cursor->SetPhysicalRecNo(n);
+    if (Fetch(FetchMode::kNext)) return;
+    cursor->MoveAfterLast();
+    if (Fetch(FetchMode::kPrior)) return;
+    std::fill(record.begin(), record.end(), 0);
+  }
+
+  bool IsLinked(TDataLink* link) const {
+    return std::find(links.begin(), links.end(), link) != links.end();
+  }
+
+  // In subscription order; a link that unsubscribed meanwhile is skipped.
+  template <typename Notify>
+  void NotifyLinks(Notify notify) {
+    const std::vector<TDataLink*> snapshot = links;
+    for (TDataLink* link : snapshot) {
+      if (IsLinked(link)) notify(*link);
+    }
+  }
+
+  void RecordChanged() {
+    if (disable_count > 0) {
+      change_pending = true;
+      return;
+    }
+    NotifyLinks([](TDataLink& link) { link.RecordChanged(); });
+  }
+
+  std::span<const std::uint8_t> Cell(const TDbfFieldDef& def) const { return CellOf(record, def); }
+
+  // Level 25: a set bit of the _NULLFLAGS cell marks the null-capable field of its number as
+  // null.
+  bool NullByFlags(const TDbfFieldDef& def) const {
+    const int flags_field = file->NullFlagsField();
+    if (def.null_position < 0 || flags_field < 0) return false;
+    const auto flags = Cell(file->Fields()[static_cast<std::size_t>(flags_field)]);
+    const auto byte = static_cast<std::size_t>(def.null_position / 8);
+    return byte < flags.size() && (flags[byte] >> (def.null_position % 8) & 1) != 0;
+  }
+
+  std::optional<std::int32_t> BlockOf(const TDbfFieldDef& def) const {
+    if (!has_record || NullByFlags(def)) return std::nullopt;
+    return DecodeMemoBlock(Cell(def), def, file->Level());
+  }
+
+  TBlobHandle OpenValueStream(const TDbfField& field) {
+    if (!field.IsBlob()) {
+      throw EDatabaseError("Field \"" + field.FieldName() + "\" holds no memo or binary value");
+    }
+    auto& slot = blobs[static_cast<std::size_t>(field.FieldNo() - 1)];
+    if (!slot) slot = std::make_unique<TDbfBlobStream>(&field);
+    TDbfBlobStream& stream = *slot;
+    stream.AddHolder();
+    TBlobHandle handle(&stream);
+    if (const auto block = BlockOf(field.Def())) {
+      if (*block != stream.SourceBlock()) {
+        if (TMemoFile* memo = file->MemoFile()) {
+          memo->ReadMemoValue(*block, stream);
+        } else {
+          stream.Clear();
+        }
+      }
+      stream.SetSourceBlock(*block);
+    } else {
+      stream.Clear();
+      stream.SetSourceBlock(0);
+    }
+    stream.Seek(0);
+    return handle;
+  }
+
+  CellValue FieldValue(const TDbfField& field) {
+    const TDbfFieldDef& def = field.Def();
+    if (!has_record || NullByFlags(def)) return CellNull{};
+    if (field.IsBlob()) {
+      if (!BlockOf(def)) return CellNull{};
+      const TBlobHandle value = OpenValueStream(field);
+      const auto bytes = value->Bytes();
+      return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    }
+    return DecodeScalarCell(Cell(def), def, file->Level());
+  }
+
+  bool IsNull(const TDbfField& field) const {
+    const TDbfFieldDef& def = field.Def();
+    if (!has_record || NullByFlags(def)) return true;
+    if (field.IsBlob()) return !BlockOf(def).has_value();
+    return dbf::IsNull(DecodeScalarCell(Cell(def), def, file->Level()));
+  }
+
+  // The file's fields replace the declared definitions; a repeated name gets the suffix 2, 3,
+  // ... until it is unique.
+  void CreateFields() {
+    std::vector<TFieldDef> defs;
+    std::unordered_set<std::string> taken;
+    const auto& file_fields = file->Fields();
+    for (std::size_t i = 0; i < file_fields.size(); ++i) {
+      const TDbfFieldDef& def = file_fields[i];
+      std::string name = def.name;
+      for (int suffix = 2; taken.contains(UpperCaseAscii(name)); ++suffix) {
+        name = def.name + std::to_string(suffix);
+      }
+      taken.insert(UpperCaseAscii(name));
+      const bool sized = def.field_type == ftString || def.field_type == ftBytes;
+      defs.push_back({name, def.field_type, sized ? def.width : 0, def.required});
+      fields.push_back(CreateField(name, def, static_cast<int>(i) + 1));
+    }
+    field_defs = std::move(defs);
+    blobs.resize(fields.size());
+  }
+
+  void Open() {
+    file = std::make_unique<TDbfFile>();
+    try {
+      file->Open(file_path_full + table_name, read_only, exclusive);
+      table_level = file->Level();
+      CreateFields();
+      cursor = std::make_unique<TDbfCursor>(*file);
+      record.assign(file->RecordLength(), 0);
+      PositionOn(0);
+    } catch (...) {
+      Close();
+      throw;
+    }
+  }
+
+  void Close() {
+    for (auto& blob : blobs) TDbfBlobStream::ReleaseTableHold(std::move(blob));
+    blobs.clear();
+    fields.clear();
+    cursor.reset();
+    file.reset();
+    record.clear();
+    has_record = false;
+    current = 0;
+  }
 };
 
-std::string ValueText(const CellValue& value) {
-  if (const auto* text = std::get_if<std::string>(&value)) return *text;
-  throw EVariantTypeCastError("Could not convert variant of type (Null) into type (String)");
-}
-bool ValueFlag(const CellValue& value) {
-  if (const auto* flag = std::get_if<bool>(&value)) return *flag;
-  throw EVariantTypeCastError("Could not convert variant of type (Null) into type (Boolean)");
+TDbf::TDbf(std::string name) : name_(std::move(name)), impl_(std::make_unique<Impl>()) {}
+
+// Links are not told: whoever still follows a table that is being destroyed must have let go.
+TDbf::~TDbf() {
+  impl_->Close();
 }
 
-TDbf::TDbf(std::string name) : name_(std::move(name)), impl_(std::make_unique<Impl>()) {}
-TDbf::~TDbf() = default;
 void TDbf::SetFilePath(const std::string& folder) {
-  impl_->file_path = folder;
+  if (impl_->Active()) throw EDatabaseError(kActiveDataset);
+  impl_->file_path = WithTrailingSeparator(folder);
+  impl_->file_path_full = FullFolder(impl_->file_path, ProgramFolder());
 }
+
 const std::string& TDbf::FilePath() const {
   return impl_->file_path;
 }
 const std::string& TDbf::FilePathFull() const {
   return impl_->file_path_full;
 }
+
 void TDbf::SetTableName(const std::string& name) {
-  impl_->table_name = name;
+  TSplitName split = SplitTableName(name);
+  if (!split.folder.empty()) SetFilePath(split.folder);
+  impl_->table_name = std::move(split.file);
 }
+
 const std::string& TDbf::TableName() const {
   return impl_->table_name;
 }
+
 void TDbf::SetTableLevel(int level) {
-  impl_->level = level;
+  if (level != 3 && level != 4 && level != 7 && level != 25) return;
+  if (level == impl_->table_level) return;
+  if (impl_->Active()) throw EDatabaseError(kActiveDataset);
+  impl_->table_level = level;
 }
+
 int TDbf::TableLevel() const {
-  return impl_->level;
+  return impl_->table_level;
 }
 void TDbf::SetReadOnly(bool read_only) {
   impl_->read_only = read_only;
@@ -70,64 +353,120 @@ bool TDbf::Exclusive() const {
 std::vector<TFieldDef>& TDbf::FieldDefs() {
   return impl_->field_defs;
 }
+
 std::string TDbf::TableFileName() const {
   return impl_->file_path_full + impl_->table_name;
 }
+
 std::string TDbf::MemoFileName() const {
-  NotYet();
+  return ChangeFileExt(TableFileName(), impl_->table_level == 25 ? ".fpt" : ".dbt");
 }
-void TDbf::SetActive(bool) {
-  NotYet();
+
+void TDbf::SetActive(bool active) {
+  if (active == impl_->Active()) return;
+  if (active) {
+    impl_->Open();
+  } else {
+    impl_->Close();
+  }
+  impl_->NotifyLinks([active](TDataLink& link) { link.ActiveChanged(active); });
 }
+
 bool TDbf::Active() const {
-  return false;
+  return impl_->Active();
 }
-void TDbf::GoToRecord(std::int32_t) {
-  NotYet();
+
+void TDbf::GoToRecord(std::int32_t record_number) {
+  impl_->RequireActive();
+  if (record_number == CurrentRecordNumber()) return;
+  impl_->PositionOn(record_number);
+  impl_->RecordChanged();
 }
+
 void TDbf::RereadCurrent() {
-  NotYet();
+  impl_->RequireActive();
+  impl_->PositionOn(CurrentRecordNumber());
+  impl_->RecordChanged();
 }
+
 std::int32_t TDbf::RecordTotal() {
-  return 0;
+  return impl_->Active() ? impl_->file->RecordTotal() : 0;
 }
+
 std::int32_t TDbf::CurrentRecordNumber() const {
-  return 0;
+  return impl_->Active() && impl_->has_record ? impl_->current : 0;
 }
+
 std::vector<std::int32_t> TDbf::ActiveRecordNumbers() {
-  return {};
+  if (!impl_->Active()) return {};
+  return impl_->file->ActiveRecordNumbers();
 }
+
 const std::vector<std::unique_ptr<TField>>& TDbf::Fields() const {
   return impl_->fields;
 }
-const TField* TDbf::FindField(std::string_view) const {
+
+const TField* TDbf::FindField(std::string_view name) const {
+  for (const auto& field : impl_->fields) {
+    if (SameFieldName(field->FieldName(), name)) return field.get();
+  }
   return nullptr;
 }
-const TField& TDbf::FieldByName(std::string_view) const {
-  NotYet();
+
+const TField& TDbf::FieldByName(std::string_view name) const {
+  if (const TField* field = FindField(name)) return *field;
+  throw EDatabaseError(name_ + " : Field not found : \"" + std::string(name) + "\"");
 }
-bool TDbf::IsNull(const TField&) {
-  NotYet();
+
+bool TDbf::IsNull(const TField& field) {
+  return impl_->IsNull(impl_->OwnField(field));
 }
-CellValue TDbf::ValueOfField(std::string_view) {
-  NotYet();
+
+CellValue TDbf::ValueOfField(std::string_view name) {
+  return FieldValue(FieldByName(name));
 }
-CellValue TDbf::FieldValue(const TField&) {
-  NotYet();
+
+CellValue TDbf::FieldValue(const TField& field) {
+  return impl_->FieldValue(impl_->OwnField(field));
 }
-TBlobHandle TDbf::OpenValueStream(const TField&) {
-  NotYet();
+
+TBlobHandle TDbf::OpenValueStream(const TField& field) {
+  impl_->RequireActive();
+  return impl_->OpenValueStream(impl_->OwnField(field));
 }
-void TDbf::Subscribe(TDataLink*) {}
-void TDbf::Unsubscribe(TDataLink*) {}
-void TDbf::DisableControls() {}
-void TDbf::EnableControls() {}
+
+void TDbf::Subscribe(TDataLink* link) {
+  if (link != nullptr && !impl_->IsLinked(link)) impl_->links.push_back(link);
+}
+
+void TDbf::Unsubscribe(TDataLink* link) {
+  std::erase(impl_->links, link);
+}
+
+void TDbf::DisableControls() {
+  ++impl_->disable_count;
+}
+
+void TDbf::EnableControls() {
+  if (impl_->disable_count == 0) return;
+  if (--impl_->disable_count == 0 && impl_->change_pending) {
+    impl_->change_pending = false;
+    impl_->RecordChanged();
+  }
+}
 
 std::string ProgramFolder() {
-  return ProgramFolderOverride();
+  if (!ProgramFolderOverride().empty()) return ProgramFolderOverride();
+  std::string path(4096, '\0');
+  const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
+  if (length <= 0) return "/";
+  path.resize(static_cast<std::size_t>(length));
+  path.erase(path.find_last_of('/') + 1);
+  return path;
 }
+
 void SetProgramFolderForTesting(const std::string& folder) {
-  ProgramFolderOverride() = folder;
+  ProgramFolderOverride() = WithTrailingSeparator(folder);
 }
 
 }  // namespace dbf

@@ -78,7 +78,9 @@ using CellValue = std::variant<CellNull, std::string, bool, std::int64_t, double
 std::string ValueText(const CellValue& value);
 // Flag of a value; throws EVariantTypeCastError "... (Null) into type (Boolean)" on null.
 bool ValueFlag(const CellValue& value);
-inline bool IsNull(const CellValue& value) { return std::holds_alternative<CellNull>(value); }
+inline bool IsNull(const CellValue& value) {
+  return std::holds_alternative<CellNull>(value);
+}
 
 // Receives the table's notifications. Links are notified in the order they subscribed; an
 // exception thrown by one link leaves the later links un-notified and passes out of the
@@ -125,7 +127,7 @@ class TDbf {
   // "Operation cannot be performed on an active dataset" while open.
   void SetFilePath(const std::string& folder);
   const std::string& FilePath() const;
-  const std::string& FilePathFull() const;  // absolute, ends with '/'
+  const std::string& FilePathFull() const;     // absolute, ends with '/'
   void SetTableName(const std::string& name);  // a folder part goes to SetFilePath
   const std::string& TableName() const;
   void SetTableLevel(int level);  // 3, 4, 7, 25; other values ignored
@@ -150,7 +152,7 @@ class TDbf {
   // "Operation cannot be performed on an inactive dataset".
   void GoToRecord(std::int32_t record_number);
   void RereadCurrent();
-  std::int32_t RecordTotal();           // deleted records counted; 0 when closed
+  std::int32_t RecordTotal();                // deleted records counted; 0 when closed
   std::int32_t CurrentRecordNumber() const;  // 0 when closed or empty
   // Physical numbers of the records not marked deleted, in file order.
   std::vector<std::int32_t> ActiveRecordNumbers();

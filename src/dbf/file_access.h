@@ -1,0 +1,60 @@
+// The operating system's file access as the engine needs it: open read-only or read-write
+// (always shared: other processes may read and write meanwhile), positioned reads that wait out
+// another process's byte-range lock, file size.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace dbf {
+
+enum class TFileAccess { kReadOnly, kReadWrite };
+
+// True when path names an existing file that is not a folder.
+bool IsExistingFile(const std::string& path);
+
+// The positioned read under every file read of the engine, with pread's contract. Tests replace
+// it to count reads or to simulate a lock held by another process (EAGAIN, EWOULDBLOCK or
+// EACCES, as mandatory locks report it). An empty function restores pread.
+using PositionedRead =
+    std::function<ssize_t(int fd, void* buffer, std::size_t count, off_t offset)>;
+void SetPositionedReadForTesting(PositionedRead read);
+// How long a read keeps retrying, every millisecond, while it meets a lock (default 10 s).
+void SetLockRetryLimitForTesting(std::chrono::milliseconds limit);
+
+// An open file descriptor, closed on destruction.
+class TFileHandle {
+ public:
+  TFileHandle() = default;
+  ~TFileHandle();
+  TFileHandle(TFileHandle&& other) noexcept;
+  TFileHandle& operator=(TFileHandle&& other) noexcept;
+  TFileHandle(const TFileHandle&) = delete;
+  TFileHandle& operator=(const TFileHandle&) = delete;
+
+  // Throws EFOpenError "Unable to open file "<path>"" when the system refuses.
+  void Open(const std::string& path, TFileAccess access);
+  void Close();
+  bool IsOpen() const { return fd_ >= 0; }
+  const std::string& Path() const { return path_; }
+
+  // Reads up to count bytes at offset; fewer at the end of the file or on a read error. A read
+  // that meets another process's lock is retried every millisecond; when the lock outlasts the
+  // retry limit, throws ELockTimeoutError naming the file.
+  std::size_t ReadAt(std::uint64_t offset, void* destination, std::size_t count) const;
+  // Returns false when not every byte could be written.
+  bool WriteAt(std::uint64_t offset, const void* source, std::size_t count);
+  // The current size of the file (asks the system every time); 0 when it cannot tell.
+  std::uint64_t Size() const;
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+};
+
+}  // namespace dbf

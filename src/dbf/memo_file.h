@@ -1,0 +1,103 @@
+// The memo file beside a table: the values of its memo, binary and OLE fields, stored in blocks.
+//
+// Layout: a 512-byte header at offset 0, then blocks of BlockLength bytes numbered from the
+// start of the file (the header overlaps the first blocks). A value starts at byte 0 of its
+// first block and runs on through the following blocks, which carry no header of their own:
+//   dBase counted:    FF FF 08 00, 32-bit LE length + 8, data
+//   dBase terminated: data, then 1A 1A (or 1A 00)
+//   FoxPro:           32-bit BE type word, 32-bit BE data length, data
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "dbf/paged_file.h"
+
+namespace dbf {
+
+class TDbfBlobStream;
+
+class TMemoFile : public TPagedFile {
+ public:
+  explicit TMemoFile(int table_level) : table_level_(table_level) {}
+
+  // Opens the file in the table's access mode and reads its header. Throws EFOpenError
+  // "Unable to open file "<name>"".
+  virtual void Open(const std::string& file_name, TFileAccess access);
+  virtual void Close();
+  bool Opened() const { return opened_; }
+  int TableLevel() const { return table_level_; }
+
+  // The reader class's operations, in the order the formats define them.
+  virtual std::uint32_t BlockLength() const = 0;
+  // The stored length of the value whose first 8 bytes are given; nullopt when the value is
+  // not counted (it runs to an end marker).
+  virtual std::optional<std::int64_t> StoredLength(const std::uint8_t* value_head) const = 0;
+  virtual std::uint32_t NextFreeBlock() const = 0;
+  virtual void SetNextFreeBlock(std::uint32_t block) = 0;
+  virtual void SetBlockLength(std::uint32_t length) = 0;
+
+  // Reads the value that starts at block n into destination: afterwards it holds exactly the
+  // value's bytes with its position at the end. Bad or missing data gives an empty value and
+  // raises nothing: a block number below 1 or whose offset does not fit in 31 bits, a first
+  // block beyond the end of the file, a counted length below 1 or running past the end of the
+  // file. A terminated value without an end marker runs to the end of the file. Nothing larger
+  // than the file is ever allocated.
+  void ReadMemoValue(std::int32_t block, TDbfBlobStream& destination);
+
+ private:
+  void ReadCounted(std::uint64_t start, std::int64_t stored_length, std::size_t bytes_read,
+                   TDbfBlobStream& destination);
+  void ReadTerminated(std::uint64_t start, std::size_t bytes_read, TDbfBlobStream& destination);
+  std::size_t FillChunk(std::uint64_t offset);
+
+  int table_level_;
+  bool opened_ = false;
+  // Where values are read into: a run of whole blocks (at least one, at least 8 bytes) so that
+  // a short value costs one read, with zero bytes after it.
+  std::vector<std::uint8_t> chunk_;
+  std::size_t chunk_capacity_ = 0;
+  std::uint64_t known_file_size_ = 0;
+};
+
+// dBase III, IV and level 7 memo files (.dbt).
+class TDbaseMemoFile : public TMemoFile {
+ public:
+  using TMemoFile::TMemoFile;
+  // Level 3 always uses blocks of 512 bytes, whatever the header says.
+  std::uint32_t BlockLength() const override;
+  std::optional<std::int64_t> StoredLength(const std::uint8_t* value_head) const override;
+  std::uint32_t NextFreeBlock() const override;
+  void SetNextFreeBlock(std::uint32_t block) override;
+  void SetBlockLength(std::uint32_t length) override;
+};
+
+// FoxPro memo files (.fpt), level 25.
+class TFoxProMemoFile : public TMemoFile {
+ public:
+  using TMemoFile::TMemoFile;
+  // A stored block length of 0 stands for 512.
+  std::uint32_t BlockLength() const override;
+  std::optional<std::int64_t> StoredLength(const std::uint8_t* value_head) const override;
+  std::uint32_t NextFreeBlock() const override;
+  void SetNextFreeBlock(std::uint32_t block) override;
+  void SetBlockLength(std::uint32_t length) override;
+};
+
+// Stands for a memo file that does not exist: opens nothing, every value is empty.
+class TNullMemoFile : public TMemoFile {
+ public:
+  using TMemoFile::TMemoFile;
+  void Open(const std::string& file_name, TFileAccess access) override;
+  std::uint32_t BlockLength() const override { return 0; }
+  std::optional<std::int64_t> StoredLength(const std::uint8_t*) const override { return 0; }
+  std::uint32_t NextFreeBlock() const override { return 0; }
+  void SetNextFreeBlock(std::uint32_t) override {}
+  void SetBlockLength(std::uint32_t) override {}
+};
+
+}  // namespace dbf

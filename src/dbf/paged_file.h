@@ -1,0 +1,77 @@
+// TPagedFile: a file made of a header at offset 0 followed by fixed-size pages. The table file
+// is one (a page is a record, numbered from 1 after the header) and so is the memo file (a page
+// is a block, numbered from 0 at the start of the file, so that the header overlaps the first
+// blocks).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dbf/file_access.h"
+
+namespace dbf {
+
+class TPagedFile {
+ public:
+  enum class PageNumbering {
+    kFromFileStart,  // page n at n * page size
+    kAfterHeader,    // page n (from 1) at header size + (n - 1) * page size
+  };
+
+  TPagedFile() = default;
+  virtual ~TPagedFile() = default;
+  TPagedFile(const TPagedFile&) = delete;
+  TPagedFile& operator=(const TPagedFile&) = delete;
+
+  // Throws EFOpenError "Unable to open file "<name>"".
+  void OpenFile(const std::string& file_name, TFileAccess access);
+  void CloseFile() { file_.Close(); }
+  bool IsOpen() const { return file_.IsOpen(); }
+  const std::string& FileName() const { return file_name_; }
+  TFileAccess Access() const { return access_; }
+
+  // The header: HeaderSize() bytes from offset 0, read as far as the file reaches and padded
+  // with zero bytes.
+  void SetHeaderSize(std::size_t size) {
+    header_.assign(size, 0);
+    pages_start_ = size;
+  }
+  // Where page 1 starts with PageNumbering::kAfterHeader (the header size unless set).
+  void SetPagesStart(std::uint64_t offset) { pages_start_ = offset; }
+  std::size_t HeaderSize() const { return header_.size(); }
+  void ReadHeader();
+  const std::vector<std::uint8_t>& Header() const { return header_; }
+  std::vector<std::uint8_t>& MutableHeader() { return header_; }
+
+  void SetPageSize(std::size_t size) { page_size_ = size; }
+  std::size_t PageSize() const { return page_size_; }
+  void SetPageNumbering(PageNumbering numbering) { numbering_ = numbering; }
+  // The file offset of page n. A page before the first, or one whose offset does not fit in 64
+  // bits, gives UINT64_MAX, which every read treats as beyond the end.
+  std::uint64_t PageOffset(std::int64_t page) const;
+
+  // Reads count bytes starting at page n (a run of whole pages or a part of one).
+  std::size_t ReadPages(std::int64_t page, void* destination, std::size_t count) const {
+    return ReadAt(PageOffset(page), destination, count);
+  }
+  std::size_t ReadAt(std::uint64_t offset, void* destination, std::size_t count) const {
+    return file_.ReadAt(offset, destination, count);
+  }
+  bool WriteAt(std::uint64_t offset, const void* source, std::size_t count) {
+    return file_.WriteAt(offset, source, count);
+  }
+  std::uint64_t FileSize() const { return file_.Size(); }
+
+ private:
+  TFileHandle file_;
+  std::string file_name_;
+  TFileAccess access_ = TFileAccess::kReadOnly;
+  std::vector<std::uint8_t> header_;
+  std::uint64_t pages_start_ = 0;
+  std::size_t page_size_ = 0;
+  PageNumbering numbering_ = PageNumbering::kFromFileStart;
+};
+
+}  // namespace dbf

@@ -1,0 +1,40 @@
+#include "dbf/table_fixture.h"
+
+#include <stdlib.h>
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace dbf_test {
+
+ScratchFolder::ScratchFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "zorvik-dbf-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+ScratchFolder::~ScratchFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+void OpenReadOnly(dbf::TDbf& table, const std::filesystem::path& table_file) {
+  table.SetExclusive(false);
+  table.SetReadOnly(true);
+  table.SetFilePath(table_file.parent_path().string());
+  table.SetTableName(table_file.filename().string());
+  table.Open();
+}
+
+bankwriter::Bytes ReadFileBytes(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+std::string TextOf(dbf::TDbf& table, const std::string& field_name) {
+  const dbf::CellValue value = table.ValueOfField(field_name);
+  return dbf::IsNull(value) ? "<null>" : dbf::ValueText(value);
+}
+
+}  // namespace dbf_test

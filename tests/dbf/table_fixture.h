@@ -1,0 +1,36 @@
+// Helpers for the engine's tests: a scratch folder per test and opening a table the way the
+// program does (read-only, shared).
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bankwriter/bank_writer.h"
+#include "dbf/dbf.h"
+
+namespace dbf_test {
+
+// A fresh folder, removed with everything in it at the end of the test.
+class ScratchFolder {
+ public:
+  ScratchFolder();
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Opens the table file read-only and shared, as the program does.
+void OpenReadOnly(dbf::TDbf& table, const std::filesystem::path& table_file);
+
+bankwriter::Bytes ReadFileBytes(const std::filesystem::path& path);
+
+// The text of a memo or binary field of the current record ("<null>" for null).
+std::string TextOf(dbf::TDbf& table, const std::string& field_name);
+
+}  // namespace dbf_test
