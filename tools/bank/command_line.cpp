@@ -1,0 +1,211 @@
+#include "bank/command_line.h"
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+#include "bank/build_command.h"
+#include "bank/check_command.h"
+#include "bank/results_command.h"
+
+namespace bank {
+namespace {
+
+constexpr std::string_view kProgram = "zorvikan-bank";
+
+constexpr std::string_view kMainHelp =
+    "Usage: zorvikan-bank COMMAND [ARGUMENTS]\n"
+    "\n"
+    "Builds and checks question banks for Zorvikan and turns its results log into a\n"
+    "spreadsheet.\n"
+    "\n"
+    "Commands:\n"
+    "  build SOURCE... -o BANK.dbf    write a question bank from GIFT, Moodle XML or Aiken\n"
+    "  check BANK.dbf                 list the questions that would fail or look wrong\n"
+    "  results LOG -o RESULTS.csv     turn the results log zresults.txt into a CSV file\n"
+    "\n"
+    "Run 'zorvikan-bank COMMAND --help' for the options of a command.\n"
+    "Exit codes: 0 success, 1 failure, 2 wrong command line.\n";
+
+constexpr std::string_view kBuildHelp =
+    "Usage: zorvikan-bank build SOURCE... -o BANK.dbf [--format FORMAT] [--skip-unsupported]\n"
+    "\n"
+    "Writes a question bank: the table BANK.dbf (dBase level 7) and its memo file BANK.dbt,\n"
+    "with the fields the program reads. Both files are replaced only when every source was\n"
+    "read without error.\n"
+    "\n"
+    "Sources, chosen by extension or by --format:\n"
+    "  .gift    GIFT, Moodle's plain-text format (multiple-choice questions)\n"
+    "  .xml     Moodle XML (questions of type multichoice, with embedded pictures)\n"
+    "  .aiken   Aiken (a question, answers A. B. C. ..., then ANSWER: letter)\n"
+    "In GIFT and Aiken a picture is an <img src=\"path\"> relative to the source file. The\n"
+    "first picture of the question text becomes the question's picture, the first of an\n"
+    "answer that answer's picture. Pictures must be of a format the program shows: bmp,\n"
+    "xpm, png, pbm, pgm, ppm, ico, icns, cur, jpg, jpeg, jpe, jfif, tif, tiff or gif.\n"
+    "A question has at most four answers; missing ones stay empty and incorrect.\n"
+    "\n"
+    "Options:\n"
+    "  -o, --output BANK.dbf     the table file to write (the memo file goes beside it)\n"
+    "  --format FORMAT           read every source as gift, moodle or aiken\n"
+    "  --skip-unsupported        skip questions of other types or with more than four\n"
+    "                            answers, with a warning, instead of failing\n"
+    "  -h, --help                show this help\n";
+
+constexpr std::string_view kCheckHelp =
+    "Usage: zorvikan-bank check BANK.dbf\n"
+    "\n"
+    "Reads every record of a question bank through the program's own table engine and\n"
+    "picture decoding, as a test would show it, and lists each record that would fail\n"
+    "(null text or flag, a picture that cannot be decoded) or look wrong (a picture of an\n"
+    "unknown format, no correct answer, a deleted record), then a summary.\n"
+    "Exit code 1 when any record would fail or the bank cannot be opened.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help                show this help\n";
+
+constexpr std::string_view kResultsHelp =
+    "Usage: zorvikan-bank results zresults.txt -o RESULTS.csv\n"
+    "\n"
+    "Writes the results log as a CSV file (UTF-8) for a spreadsheet: one row per test with\n"
+    "name, grade, computer, correct answers and the possible number, the three percentages,\n"
+    "fully correct questions, time (also in seconds), date (YYYY-MM-DD) and table. A block\n"
+    "cut short gives a row with what it holds, and a warning.\n"
+    "\n"
+    "Options:\n"
+    "  -o, --output RESULTS.csv  the CSV file to write\n"
+    "  -h, --help                show this help\n";
+
+// The options and positional arguments of one command.
+struct ParsedArguments {
+  std::vector<std::string> positional;
+  std::optional<std::string> output;
+  std::optional<std::string> format;
+  bool skip_unsupported = false;
+  bool help = false;
+};
+
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Options a command accepts besides --help.
+struct AcceptedOptions {
+  bool output = false;
+  bool format = false;
+  bool skip_unsupported = false;
+};
+
+ParsedArguments ParseArguments(const std::vector<std::string>& arguments,
+                               AcceptedOptions accepted) {
+  ParsedArguments parsed;
+  bool options_end = false;
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (options_end || argument == "-" || !argument.starts_with("-")) {
+      parsed.positional.push_back(argument);
+      continue;
+    }
+    if (argument == "--") {
+      options_end = true;
+      continue;
+    }
+    std::string name = argument;
+    std::optional<std::string> value;
+    if (const std::size_t equals = argument.find('=');
+        argument.starts_with("--") && equals != std::string::npos) {
+      name = argument.substr(0, equals);
+      value = argument.substr(equals + 1);
+    }
+    const auto take_value = [&]() -> std::string {
+      if (value) return *value;
+      if (i + 1 >= arguments.size()) throw UsageError("option " + name + " needs a value");
+      return arguments[++i];
+    };
+    if (name == "-h" || name == "--help") {
+      parsed.help = true;
+    } else if (accepted.output && (name == "-o" || name == "--output")) {
+      parsed.output = take_value();
+    } else if (accepted.format && name == "--format") {
+      parsed.format = take_value();
+    } else if (accepted.skip_unsupported && name == "--skip-unsupported" && !value) {
+      parsed.skip_unsupported = true;
+    } else {
+      throw UsageError("unknown option " + argument);
+    }
+  }
+  return parsed;
+}
+
+int Build(const ParsedArguments& parsed, std::ostream& out, std::ostream& err) {
+  if (parsed.positional.empty()) throw UsageError("no source given");
+  if (!parsed.output) throw UsageError("no bank given: name it with -o BANK.dbf");
+  BuildOptions options;
+  for (const std::string& source : parsed.positional) options.sources.emplace_back(source);
+  options.bank = *parsed.output;
+  if (parsed.format) {
+    options.format = SourceFormatNamed(*parsed.format);
+    if (!options.format) {
+      throw UsageError("unknown format " + *parsed.format + ": use gift, moodle or aiken");
+    }
+  }
+  options.skip_unsupported = parsed.skip_unsupported;
+  return RunBuild(options, out, err);
+}
+
+int Check(const ParsedArguments& parsed, std::ostream& out, std::ostream& err) {
+  if (parsed.positional.size() != 1) throw UsageError("give exactly one bank");
+  return RunCheck(parsed.positional[0], out, err);
+}
+
+int Results(const ParsedArguments& parsed, std::ostream& out, std::ostream& err) {
+  if (parsed.positional.size() != 1) throw UsageError("give exactly one results log");
+  if (!parsed.output) throw UsageError("no CSV file given: name it with -o RESULTS.csv");
+  return RunResults(parsed.positional[0], *parsed.output, out, err);
+}
+
+struct Command {
+  std::string_view name;
+  std::string_view help;
+  AcceptedOptions options;
+  int (*run)(const ParsedArguments&, std::ostream&, std::ostream&);
+};
+
+constexpr Command kCommands[] = {
+    {"build", kBuildHelp, {.output = true, .format = true, .skip_unsupported = true}, Build},
+    {"check", kCheckHelp, {}, Check},
+    {"results", kResultsHelp, {.output = true}, Results},
+};
+
+}  // namespace
+
+int RunCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
+                   std::ostream& err) {
+  if (arguments.empty()) {
+    err << kMainHelp;
+    return kExitUsage;
+  }
+  if (arguments[0] == "-h" || arguments[0] == "--help" || arguments[0] == "help") {
+    out << kMainHelp;
+    return kExitSuccess;
+  }
+  for (const Command& command : kCommands) {
+    if (arguments[0] != command.name) continue;
+    try {
+      const ParsedArguments parsed = ParseArguments(arguments, command.options);
+      if (parsed.help) {
+        out << command.help;
+        return kExitSuccess;
+      }
+      return command.run(parsed, out, err);
+    } catch (const UsageError& error) {
+      err << kProgram << ' ' << command.name << ": " << error.what() << "\nTry '" << kProgram << ' '
+          << command.name << " --help'.\n";
+      return kExitUsage;
+    }
+  }
+  err << kProgram << ": unknown command " << arguments[0] << "\nTry '" << kProgram << " --help'.\n";
+  return kExitUsage;
+}
+
+}  // namespace bank

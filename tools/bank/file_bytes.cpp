@@ -1,0 +1,34 @@
+#include "bank/file_bytes.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+
+#include "bank/question.h"
+
+namespace bank {
+
+std::string ReadFileBytes(const std::filesystem::path& path) {
+  const std::string name = path.string();
+  std::error_code error;
+  const auto status = std::filesystem::status(path, error);
+  if (error) throw SourceError(name, 0, "cannot read: " + error.message());
+  if (std::filesystem::is_directory(status)) {
+    throw SourceError(name, 0, "cannot read: it is a folder");
+  }
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error) throw SourceError(name, 0, "cannot read: " + error.message());
+  if (size > kMaxInputFileSize) {
+    throw SourceError(name, 0, "cannot read: the file is larger than 2 GB");
+  }
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw SourceError(name, 0, std::string("cannot read: ") + std::strerror(errno));
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  file.read(bytes.data(), static_cast<std::streamsize>(size));
+  if (file.bad()) throw SourceError(name, 0, "cannot read: input/output error");
+  bytes.resize(static_cast<std::size_t>(file.gcount()));
+  return bytes;
+}
+
+}  // namespace bank

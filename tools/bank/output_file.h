@@ -1,0 +1,37 @@
+// Output files written completely or not at all: each is written to a temporary file in its
+// target folder, flushed to disk, and only then renamed over the target. When a file of a group
+// cannot be written, no target of the group is touched.
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bank {
+
+// what() is "file: message".
+class OutputError : public std::runtime_error {
+ public:
+  OutputError(const std::string& file, const std::string& message)
+      : std::runtime_error(file + ": " + message), file_(file), message_(message) {}
+  const std::string& File() const { return file_; }
+  const std::string& Message() const { return message_; }
+
+ private:
+  std::string file_;
+  std::string message_;
+};
+
+struct OutputFile {
+  std::filesystem::path path;
+  std::string_view bytes;
+};
+
+// Writes the files in the given order of renames (for a bank: the memo file, then the table,
+// so that the table never names blocks of an older memo file). A new file gets the permissions
+// the umask allows; a replaced one keeps its own. Throws OutputError naming the file.
+void WriteOutputFiles(const std::vector<OutputFile>& files);
+
+}  // namespace bank

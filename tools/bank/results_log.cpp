@@ -1,0 +1,267 @@
+#include "bank/results_log.h"
+
+#include <array>
+#include <charconv>
+#include <cstdio>
+
+#include "bank/source_text.h"
+
+namespace bank {
+namespace {
+
+constexpr std::string_view kBlockEnd = "---------------------------------------";  // 39 hyphens
+constexpr std::size_t kBlockLines = 12;
+
+// Lines 2 to 11 of a block: the text in front of the value.
+constexpr std::array<std::string_view, kBlockLines> kLinePrefixes = {
+    "",
+    "Grade: ",
+    "Computer: ",
+    "//Number of correct answers: ",
+    "//Percent of correct answers: ",
+    "//Number of totally answered questions: ",
+    "//Percent of totally answered questions: ",
+    "//Middle percent: ",
+    "for time: ",
+    "on date: ",
+    "name of the file: ",
+    kBlockEnd,
+};
+constexpr std::string_view kPossibleSeparator = " from possible: ";
+
+constexpr std::array<std::string_view, 12> kMonthNames = {
+    "january", "february", "march",     "april",   "may",      "june",
+    "july",    "august",   "september", "october", "november", "december"};
+
+// The elapsed time's unit words: hours, minutes, seconds (Cyrillic ч, м, с).
+constexpr std::string_view kHourUnit = "\xD1\x87 : ";
+constexpr std::string_view kMinuteUnit = "\xD0\xBC : ";
+constexpr std::string_view kSecondUnit = "\xD1\x81";
+
+std::string Trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
+std::string WithoutPercentSign(std::string_view text) {
+  std::string value = Trimmed(text);
+  if (!value.empty() && value.back() == '%') value.pop_back();
+  return Trimmed(value);
+}
+
+void FillCell(ResultsRow& row, std::size_t place, std::string_view value) {
+  switch (place) {
+    case 1:
+      row.grade = value;
+      break;
+    case 2:
+      row.computer = value;
+      break;
+    case 3: {
+      const std::size_t separator = value.find(kPossibleSeparator);
+      row.correct_boxes = Trimmed(value.substr(0, separator));
+      if (separator != std::string_view::npos) {
+        row.possible_boxes = Trimmed(value.substr(separator + kPossibleSeparator.size()));
+      }
+      break;
+    }
+    case 4:
+      row.box_percent = WithoutPercentSign(value);
+      break;
+    case 5:
+      row.fully_correct = Trimmed(value);
+      break;
+    case 6:
+      row.full_percent = WithoutPercentSign(value);
+      break;
+    case 7:
+      row.middle_percent = WithoutPercentSign(value);
+      break;
+    case 8:
+      row.time = value;
+      break;
+    case 9:
+      row.date = value;
+      break;
+    case 10:
+      row.table = value;
+      break;
+  }
+}
+
+class ResultsLogReader {
+ public:
+  explicit ResultsLogReader(std::vector<SourceWarning>& warnings) : warnings_(warnings) {}
+
+  void ReadLine(std::string_view line, int number) {
+    if (place_ == 0) return StartBlock(line, number);
+    if (place_ == kBlockLines - 1) {
+      if (line == kBlockEnd) {
+        row_.complete = true;
+        rows_.push_back(std::move(row_));
+        place_ = 0;
+        return;
+      }
+      CutShort();
+      return StartBlock(line, number);
+    }
+    if (line == kBlockEnd) return CutShort();
+    if (!line.starts_with(kLinePrefixes[place_])) {
+      // The line belongs to no place here: a block was cut short and the next one starts.
+      CutShort();
+      return StartBlock(line, number);
+    }
+    FillCell(row_, place_, line.substr(kLinePrefixes[place_].size()));
+    ++place_;
+  }
+
+  std::vector<ResultsRow> Finish() {
+    if (place_ != 0) CutShort();
+    return std::move(rows_);
+  }
+
+ private:
+  void StartBlock(std::string_view name, int number) {
+    row_ = ResultsRow{};
+    row_.line = number;
+    row_.name = name;
+    place_ = 1;
+  }
+
+  void CutShort() {
+    warnings_.push_back({row_.line, "the results block of \"" + row_.name +
+                                        "\" that starts here is cut short; its row has only "
+                                        "the lines it holds"});
+    rows_.push_back(std::move(row_));
+    place_ = 0;
+  }
+
+  std::vector<SourceWarning>& warnings_;
+  std::vector<ResultsRow> rows_;
+  ResultsRow row_;
+  std::size_t place_ = 0;  // the line of the block (0 to 11) that comes next
+};
+
+bool IsPlainNumber(std::string_view text) {
+  if (text.starts_with('-')) text.remove_prefix(1);
+  if (text.empty() || text.front() == '.' || text.back() == '.') return false;
+  int points = 0;
+  for (char c : text) {
+    if (c == '.') {
+      ++points;
+    } else if (c < '0' || c > '9') {
+      return false;
+    }
+  }
+  return points <= 1;
+}
+
+std::optional<int> WholeNumber(std::string_view text) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+// "14 december 2024 saturday" -> "2024-12-14".
+std::optional<std::string> IsoDate(std::string_view date) {
+  const std::size_t first_blank = date.find(' ');
+  const std::size_t second_blank = date.find(' ', first_blank + 1);
+  if (first_blank == std::string_view::npos || second_blank == std::string_view::npos) {
+    return std::nullopt;
+  }
+  const std::size_t third_blank = date.find(' ', second_blank + 1);
+  const auto day = WholeNumber(date.substr(0, first_blank));
+  const std::string_view month_name = date.substr(first_blank + 1, second_blank - first_blank - 1);
+  const auto year = WholeNumber(date.substr(second_blank + 1, third_blank - second_blank - 1));
+  int month = 0;
+  for (std::size_t i = 0; i < kMonthNames.size(); ++i) {
+    if (kMonthNames[i] == month_name) month = static_cast<int>(i) + 1;
+  }
+  if (!day || !year || month == 0 || *day < 1 || *day > 31 || *year < 0 || *year > 9999) {
+    return std::nullopt;
+  }
+  char iso[16];
+  std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", *year, month, *day);
+  return std::string(iso);
+}
+
+// "1ч : 2м : 5с" -> 3725.
+std::optional<long long> ElapsedSeconds(std::string_view time) {
+  const std::size_t hours_end = time.find(kHourUnit);
+  if (hours_end == std::string_view::npos) return std::nullopt;
+  const std::size_t minutes_start = hours_end + kHourUnit.size();
+  const std::size_t minutes_end = time.find(kMinuteUnit, minutes_start);
+  if (minutes_end == std::string_view::npos || !time.ends_with(kSecondUnit)) return std::nullopt;
+  const std::size_t seconds_start = minutes_end + kMinuteUnit.size();
+  const auto hours = WholeNumber(time.substr(0, hours_end));
+  const auto minutes = WholeNumber(time.substr(minutes_start, minutes_end - minutes_start));
+  const auto seconds =
+      WholeNumber(time.substr(seconds_start, time.size() - kSecondUnit.size() - seconds_start));
+  if (!hours || !minutes || !seconds) return std::nullopt;
+  return 3600LL * *hours + 60LL * *minutes + *seconds;
+}
+
+std::string CsvText(std::string_view text) {
+  std::string cell(text);
+  if (!cell.empty() && std::string_view("=+-@\t\r").find(cell.front()) != std::string_view::npos) {
+    cell.insert(0, "'");
+  }
+  if (cell.find_first_of(",\"\r\n") == std::string::npos && cell == Trimmed(cell)) return cell;
+  std::string quoted = "\"";
+  for (char c : cell) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+std::string CsvNumber(std::string_view text) {
+  return IsPlainNumber(text) ? std::string(text) : CsvText(text);
+}
+
+}  // namespace
+
+std::vector<ResultsRow> ReadResultsLog(std::string_view text,
+                                       std::vector<SourceWarning>& warnings) {
+  std::vector<SourceLine> lines = SplitLines(text);
+  if (!lines.empty() && lines.back().text.empty()) lines.pop_back();  // after the last line end
+  ResultsLogReader reader(warnings);
+  for (const SourceLine& line : lines) reader.ReadLine(line.text, line.number);
+  return reader.Finish();
+}
+
+std::string ResultsCsv(const std::vector<ResultsRow>& rows) {
+  std::string csv =
+      "\xEF\xBB\xBF"
+      "Name,Grade,Computer,Correct answers,Possible answers,Correct answers %,"
+      "Fully correct questions,Fully correct questions %,Middle %,Time,Seconds,Date,Table\r\n";
+  for (const ResultsRow& row : rows) {
+    const auto seconds = ElapsedSeconds(row.time);
+    const auto date = IsoDate(row.date);
+    const std::string cells[] = {
+        CsvText(row.name),
+        CsvNumber(row.grade),
+        CsvText(row.computer),
+        CsvNumber(row.correct_boxes),
+        CsvNumber(row.possible_boxes),
+        CsvNumber(row.box_percent),
+        CsvNumber(row.fully_correct),
+        CsvNumber(row.full_percent),
+        CsvNumber(row.middle_percent),
+        CsvText(row.time),
+        seconds ? std::to_string(*seconds) : std::string(),
+        date ? *date : CsvText(row.date),
+        CsvText(row.table),
+    };
+    for (std::size_t i = 0; i < std::size(cells); ++i) {
+      if (i > 0) csv += ',';
+      csv += cells[i];
+    }
+    csv += "\r\n";
+  }
+  return csv;
+}
+
+}  // namespace bank

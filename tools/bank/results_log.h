@@ -1,0 +1,45 @@
+// The results log "zresults.txt" that the program appends to after every test, read back into
+// one row per test for a spreadsheet. A block is twelve lines (CR LF ends):
+//   1  candidate name
+//   2  "Grade: " grade
+//   3  "Computer: " workstation label
+//   4  "//Number of correct answers: " M " from possible: " P
+//   5  "//Percent of correct answers: " percent "%"
+//   6  "//Number of totally answered questions: " F
+//   7  "//Percent of totally answered questions: " percent "%"
+//   8  "//Middle percent: " percent "%"
+//   9  "for time: " H "ч : " M "м : " S "с"
+//   10 "on date: " day month-name year day-name
+//   11 "name of the file: " table
+//   12 39 hyphens
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bank/question.h"
+
+namespace bank {
+
+struct ResultsRow {
+  int line = 0;  // where the block starts
+  std::string name, grade, computer;
+  std::string correct_boxes, possible_boxes, box_percent;
+  std::string fully_correct, full_percent, middle_percent;
+  std::string time, date, table;
+  bool complete = false;  // false: the block was cut short; the missing cells are empty
+};
+
+// Reads every block. A block cut short (at the end of the file, or where a line does not fit
+// its place, which then starts the next block) becomes a row with what it has and a warning.
+std::vector<ResultsRow> ReadResultsLog(std::string_view text, std::vector<SourceWarning>& warnings);
+
+// The rows as CSV (RFC 4180, UTF-8 with a byte order mark so that spreadsheets take it as
+// UTF-8, CR LF line ends) with a header row. Counts and percentages are plain numbers; the date
+// is written YYYY-MM-DD and the time also as a number of seconds. A text cell that a spreadsheet
+// would take for a formula (starting with = + - @ or a tab) gets a leading apostrophe.
+std::string ResultsCsv(const std::vector<ResultsRow>& rows);
+
+}  // namespace bank

@@ -1,0 +1,12 @@
+// SHA-256 (FIPS 180-4): the dump names the bytes of a binary field by their digest.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace bank {
+
+// The digest as 64 lower-case hexadecimal digits.
+std::string Sha256Hex(std::string_view bytes);
+
+}  // namespace bank
