@@ -3,6 +3,7 @@
 // itself whenever the table moves to another record.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "dbf/dbf.h"
@@ -12,6 +13,17 @@ namespace dbview {
 
 // Character height of the box's own font, in pixels.
 inline constexpr int kMemoFontPixelHeight = 15;
+
+// The longest text the box takes. A question is a few kilobytes at most; a damaged memo file can
+// give a value of many megabytes, and laying that out would freeze the window for a long time.
+inline constexpr std::size_t kMaxMemoTextBytes = 1 << 20;
+
+// The box cannot do what was asked (a text too long to show). ReloadMemoText shows the message in
+// parentheses in place of the text.
+class EInvalidOperation : public dbf::Exception {
+ public:
+  using dbf::Exception::Exception;
+};
 
 class TDBMemo : public toolkit::TMemo, public dbf::TDataLink {
   Q_OBJECT
@@ -34,7 +46,7 @@ class TDBMemo : public toolkit::TMemo, public dbf::TDataLink {
   const dbf::TField* Field() const { return field_; }
 
   // Puts the text of the bound field of the current record into the box, unless it is already
-  // loaded. A null field shows as empty text.
+  // loaded. A null field shows as empty text; a text the box refuses shows as "(" message ")".
   void ReloadMemoText();
   // True once the current record's text has been put into the box.
   bool Loaded() const { return loaded_; }
@@ -46,6 +58,7 @@ class TDBMemo : public toolkit::TMemo, public dbf::TDataLink {
  private:
   void ResolveField();
   void ShowCurrentRecord();
+  void ShowText(const std::string& text);
 
   dbf::TDbf* table_ = nullptr;
   std::string data_field_;
