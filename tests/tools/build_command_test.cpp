@@ -196,7 +196,7 @@ TEST_F(BuildCommandTest, SkipUnsupportedTurnsRefusalsIntoWarnings) {
 }
 
 TEST(CommandLineTest, AnswersHelpAndRefusesWrongCommandLines) {
-  for (const char* command : {"build", "check", "results"}) {
+  for (const char* command : {"build", "check", "dump", "results"}) {
     const CommandResult help = RunTool({command, "--help"});
     EXPECT_EQ(help.exit_code, 0) << command;
     EXPECT_TRUE(help.out.starts_with(std::string("Usage: zorvikan-bank ") + command)) << help.out;

@@ -6,6 +6,7 @@
 
 #include "bank/build_command.h"
 #include "bank/check_command.h"
+#include "bank/dump_command.h"
 #include "bank/results_command.h"
 
 namespace bank {
@@ -22,6 +23,7 @@ constexpr std::string_view kMainHelp =
     "Commands:\n"
     "  build SOURCE... -o BANK.dbf    write a question bank from GIFT, Moodle XML or Aiken\n"
     "  check BANK.dbf                 list the questions that would fail or look wrong\n"
+    "  dump TABLE.dbf                 print a dBase table's header and records as JSON lines\n"
     "  results LOG -o RESULTS.csv     turn the results log zresults.txt into a CSV file\n"
     "\n"
     "Run 'zorvikan-bank COMMAND --help' for the options of a command.\n"
@@ -59,6 +61,19 @@ constexpr std::string_view kCheckHelp =
     "(null text or flag, a picture that cannot be decoded) or look wrong (a picture of an\n"
     "unknown format, no correct answer, a deleted record), then a summary.\n"
     "Exit code 1 when any record would fail or the bank cannot be opened.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help                show this help\n";
+
+constexpr std::string_view kDumpHelp =
+    "Usage: zorvikan-bank dump TABLE.dbf\n"
+    "\n"
+    "Prints any dBase table of levels 3, 4, 7 and 25 as JSON lines: first the header facts\n"
+    "and the fields, then one object per record in physical order with its record number,\n"
+    "deletion flag and every field's value. Texts are strings when they are valid UTF-8,\n"
+    "else {\"base64\": ...}; numbers are numbers; dates YYYY-MM-DD; date-times\n"
+    "YYYY-MM-DDThh:mm:ss; logicals true, false or null; binary fields {\"length\": ...,\n"
+    "\"sha256\": ...}.\n"
     "\n"
     "Options:\n"
     "  -h, --help                show this help\n";
@@ -158,6 +173,11 @@ int Check(const ParsedArguments& parsed, std::ostream& out, std::ostream& err) {
   return RunCheck(parsed.positional[0], out, err);
 }
 
+int Dump(const ParsedArguments& parsed, std::ostream& out, std::ostream& err) {
+  if (parsed.positional.size() != 1) throw UsageError("give exactly one table");
+  return RunDump(parsed.positional[0], out, err);
+}
+
 int Results(const ParsedArguments& parsed, std::ostream& out, std::ostream& err) {
   if (parsed.positional.size() != 1) throw UsageError("give exactly one results log");
   if (!parsed.output) throw UsageError("no CSV file given: name it with -o RESULTS.csv");
@@ -174,6 +194,7 @@ struct Command {
 constexpr Command kCommands[] = {
     {"build", kBuildHelp, {.output = true, .format = true, .skip_unsupported = true}, Build},
     {"check", kCheckHelp, {}, Check},
+    {"dump", kDumpHelp, {}, Dump},
     {"results", kResultsHelp, {.output = true}, Results},
 };
 
