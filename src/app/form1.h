@@ -12,7 +12,9 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
+#include "app/layout.h"
 #include "app/unit1.h"
 #include "dbf/dbf.h"
 #include "toolkit/clock.h"
@@ -102,9 +104,22 @@ class TForm1 : public toolkit::TForm {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  void SetUpWindow();
   void CreateControls();
+  void SetTabOrder();
   void ConnectEvents();
   void ApplyMarking();
+
+  // Creates a control of the member's kind from its layout row.
+  void Place(toolkit::TLabeledEdit*& control, std::string_view name);
+  void Place(toolkit::TMemo*& control, std::string_view name);
+  void Place(dbview::TDBMemo*& control, std::string_view name);
+  void Place(dbview::TDBImage*& control, std::string_view name);
+  void Place(toolkit::TButton*& control, std::string_view name);
+  void Place(toolkit::TCheckBox*& control, std::string_view name);
+  void Place(toolkit::TEdit*& control, std::string_view name);
+  void Place(toolkit::TLabel*& control, std::string_view name);
+  static const ControlLayout& LayoutRow(std::string_view name, ControlKind kind);
 
   Services services_;
   TestState state_;

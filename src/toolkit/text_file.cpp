@@ -1,6 +1,7 @@
 #include "toolkit/text_file.h"
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -79,6 +80,20 @@ std::string TextFileReader::ReadText() {
     while (end < filled_ && !IsLineEndOrCtrlZ(static_cast<unsigned char>(buffer_[end]))) ++end;
     text.append(buffer_.data() + position_, end - position_);
     position_ = end;
+  }
+  return text;
+}
+
+std::string TextFileReader::ReadToEnd() {
+  std::string text;
+  while (Peek() >= 0) {
+    const char* start = buffer_.data() + position_;
+    const auto* ctrl_z = static_cast<const char*>(std::memchr(start, kCtrlZ, filled_ - position_));
+    const std::size_t length =
+        ctrl_z ? static_cast<std::size_t>(ctrl_z - start) : filled_ - position_;
+    text.append(start, length);
+    position_ += length;
+    if (ctrl_z) break;
   }
   return text;
 }

@@ -42,6 +42,9 @@ class TextFileReader {
   bool AtEnd();
   // The next character, as ReadChoice.
   char ReadChar();
+  // The characters up to, not including, the next Ctrl-Z, or to the end of the file: what
+  // ReadChar gives while not AtEnd, taken a buffer at a time.
+  std::string ReadToEnd();
 
  private:
   struct FileCloser {

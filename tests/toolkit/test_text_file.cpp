@@ -91,6 +91,20 @@ TEST_F(TextFileReaderTest, ReadsLongTextAcrossItsBuffer) {
   EXPECT_TRUE(file.AtEnd());
 }
 
+TEST_F(TextFileReaderTest, ReadToEndStopsAtCtrlZAsCharacterReadingWould) {
+  std::string bytes(100'000, 'a');
+  bytes +=
+      "\r\nb\x1A"
+      "c";
+  auto& file = Open(bytes);
+  file.ReadLabel(3);
+  EXPECT_EQ(file.ReadToEnd(), bytes.substr(3, bytes.size() - 5));
+  EXPECT_TRUE(file.AtEnd());
+  EXPECT_EQ(file.ReadChar(), '\x1A');
+  EXPECT_EQ(file.ReadToEnd(), "c");
+  EXPECT_EQ(file.ReadToEnd(), "");
+}
+
 TEST_F(TextFileReaderTest, OpenReportsMissingFilesAndFolders) {
   toolkit::TextFileReader file;
   try {

@@ -1,0 +1,290 @@
+// The configuration files: the path file and the settings file read by their line rules.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "app/configuration.h"
+#include "test_form_support.h"
+#include "toolkit/errors.h"
+
+namespace app::testing {
+namespace {
+
+// The settings as read, to compare in one piece.
+struct Settings {
+  std::string bank_table;
+  bool random_questions, random_answers, whole_test_time, timer_enabled;
+  std::int32_t time_minutes;
+  bool reveal_at_end;
+  std::int32_t grade_scale, scale_max, first_record, question_count;
+  std::string instructions;
+  bool operator==(const Settings&) const = default;
+};
+
+void PrintTo(const Settings& s, std::ostream* os) {
+  *os << "{" << s.bank_table << ", " << s.random_questions << s.random_answers << s.whole_test_time
+      << s.timer_enabled << ", " << s.time_minutes << ", " << s.reveal_at_end << ", "
+      << s.grade_scale << "/" << s.scale_max << ", " << s.first_record << ", " << s.question_count
+      << ", " << ::testing::PrintToString(s.instructions) << "}";
+}
+
+Settings Read(const TestState& state, std::string instructions) {
+  return {state.BankTable,    state.RandomQuestions, state.RandomAnswers, state.WholeTestTime,
+          state.TimerEnabled, state.TimeMinutes,     state.RevealAtEnd,   state.GradeScale,
+          state.ScaleMax,     state.FirstRecord,     state.QuestionCount, std::move(instructions)};
+}
+
+// The worked example: every value as the settings file gives it.
+const Settings kWorkedExample{"questions.dbf",
+                              true,
+                              true,
+                              false,
+                              true,
+                              2,
+                              true,
+                              3,
+                              100,
+                              1,
+                              20,
+                              "Read each question carefully.\r\nTick every correct answer.\r\n"};
+
+// A line-2 value that is empty: the line ends right after its 50-character label... or before.
+std::string ShortChoiceLine(std::string_view line_end) {
+  return SettingLine("Random choice of questions (t/f)", "").substr(0, 40) + std::string(line_end);
+}
+
+const std::string kGoodPath = "{DATA}\r\nPC7\r\n";
+const std::function<void(Settings&)> kNoChange = [](Settings&) {};
+
+struct Case {
+  const char* name;
+  // Settings file bytes; {DATA} in the path file stands for the data folder with its separator.
+  std::function<std::string()> settings;
+  std::string path_file = kGoodPath;
+  std::function<void(Settings&)> expect = kNoChange;
+  std::optional<std::string> error = std::nullopt;
+};
+
+std::string Replace(std::string text, std::string_view from, std::string_view to) {
+  for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+class ConfigurationTest : public WindowTest {};
+
+TEST_F(ConfigurationTest, ReadsTheFilesByTheLineRules) {
+  // Settings lines 1..11 of the worked example with one line replaced.
+  auto with_line = [](int number, std::string line, std::string_view line_end = "\r\n") {
+    std::string bytes = SettingValues{}.FileBytes(line_end);
+    std::size_t start = 0;
+    for (int n = 1; n < number; ++n) start = bytes.find(line_end, start) + line_end.size();
+    const std::size_t end = bytes.find(line_end, start);
+    return bytes.replace(start, end - start, line);
+  };
+  const Case cases[] = {
+      {"worked example with CR LF", [] { return SettingValues{}.FileBytes("\r\n"); }},
+      {"LF line ends", [] { return SettingValues{}.FileBytes("\n"); }},
+      {"CR line ends", [] { return SettingValues{}.FileBytes("\r"); }},
+      {"CR LF: a short choice line reads the CR, and the next line is read normally",
+       [=] { return with_line(2, ShortChoiceLine("")); }, kGoodPath,
+       [](Settings& s) { s.random_questions = false; }},
+      {"LF only: a short choice line swallows the following line",
+       [=] { return with_line(2, ShortChoiceLine(""), "\n"); }, kGoodPath,
+       [](Settings& s) {
+         // Line 3 is lost; every later value moves up one setting.
+         s.random_questions = false;
+         s.random_answers = false;  // line 4: f
+         s.whole_test_time = true;  // line 5: t
+         s.timer_enabled = false;   // line 6: 2
+         s.time_minutes = 0;        // line 7: t
+         s.reveal_at_end = false;   // line 8: p
+         s.grade_scale = 0;         // line 9: 1
+         s.scale_max = 0;
+         s.first_record = 20;   // line 10
+         s.question_count = 0;  // line 11
+         // Line 11 as read is the first line of the instructions.
+         s.instructions = "Tick every correct answer.\r\n";
+       }},
+      {"CR only: a short choice line swallows the following line",
+       [=] {
+         std::string bytes = with_line(2, ShortChoiceLine(""), "\r");
+         return bytes;
+       },
+       kGoodPath,
+       [](Settings& s) {
+         s.random_questions = false;
+         s.random_answers = false;
+         s.whole_test_time = true;
+         s.timer_enabled = false;
+         s.time_minutes = 0;
+         s.reveal_at_end = false;
+         s.grade_scale = 0;
+         s.scale_max = 0;
+         s.first_record = 20;
+         s.question_count = 0;
+         s.instructions = "Tick every correct answer.\r\n";
+       }},
+      {"number followed by a blank reads 0",
+       [=] { return with_line(10, SettingLine("Number of questions", "20 ")); }, kGoodPath,
+       [](Settings& s) { s.question_count = 0; }},
+      {"blanks before the digits are skipped",
+       [=] { return with_line(10, SettingLine("Number of questions", " 20")); }},
+      {"upper-case T is false", [=] { return with_line(2, SettingLine("Random", "T")); }, kGoodPath,
+       [](Settings& s) { s.random_questions = false; }},
+      {"line 8 x leaves no scale", [=] { return with_line(8, SettingLine("Scale", "x")); },
+       kGoodPath,
+       [](Settings& s) {
+         s.grade_scale = 0;
+         s.scale_max = 0;
+       }},
+      {"line 8 t is the 5-point scale", [=] { return with_line(8, SettingLine("Scale", "t")); },
+       kGoodPath,
+       [](Settings& s) {
+         s.grade_scale = 1;
+         s.scale_max = 5;
+       }},
+      {"line 8 f is the 10-point scale", [=] { return with_line(8, SettingLine("Scale", "f")); },
+       kGoodPath,
+       [](Settings& s) {
+         s.grade_scale = 2;
+         s.scale_max = 10;
+       }},
+      {"a label longer than 50 characters gives a value from inside it",
+       [=] { return with_line(1, std::string(60, 'L') + "questions.dbf"); }, kGoodPath,
+       [](Settings& s) { s.bank_table = "LLLLLLLLLLquestions.dbf"; }},
+      {"text values keep their blanks",
+       [=] { return with_line(1, SettingLine("Question table", " my bank.dbf  ")); }, kGoodPath,
+       [](Settings& s) { s.bank_table = " my bank.dbf  "; }},
+      {"data folder with blanks around it and its final separator",
+       [] { return SettingValues{}.FileBytes(); }, " \t{DATA}  \r\nPC7\r\n"},
+      {"data folder without the final separator runs into the file name",
+       [] { return SettingValues{}.FileBytes(); }, "{DATA-NO-SEPARATOR}\r\nPC7\r\n", kNoChange,
+       "File not found"},
+      {"path file with no line end", [] { return SettingValues{}.FileBytes(); }, "{DATA}"},
+      {"instructions with LF, lone CR and CR LF",
+       [] {
+         SettingValues values;
+         values.instructions = "one\ntwo\rthree\r\nfour\n\n";
+         return values.FileBytes();
+       },
+       kGoodPath, [](Settings& s) { s.instructions = "one\r\ntwo\rthree\r\nfour\r\n\r\n"; }},
+      {"instructions starting with an LF",
+       [] {
+         SettingValues values;
+         values.instructions = "\nfirst";
+         return values.FileBytes();
+       },
+       kGoodPath, [](Settings& s) { s.instructions = "\r\nfirst"; }},
+      {"a Ctrl-Z ends the instructions",
+       [] {
+         SettingValues values;
+         values.instructions = "shown\x1Anot shown\r\n";
+         return values.FileBytes();
+       },
+       kGoodPath, [](Settings& s) { s.instructions = "shown"; }},
+      {"fewer than eleven lines",
+       [] {
+         return SettingLine("Question table", "bank.dbf") + "\r\n" + SettingLine("Random", "t");
+       },
+       kGoodPath,
+       [](Settings& s) {
+         s = Settings{"bank.dbf", true, false, false, false, 0, false, 0, 0, 0, 0, ""};
+       }},
+      {"empty settings file", [] { return std::string(); }, kGoodPath,
+       [](Settings& s) { s = Settings{"", false, false, false, false, 0, false, 0, 0, 0, 0, ""}; }},
+      {"NUL bytes are characters like any other",
+       [=] { return with_line(1, SettingLine("Question table", std::string("a\0b.dbf", 7))); },
+       kGoodPath, [](Settings& s) { s.bank_table = std::string("a\0b.dbf", 7); }},
+      {"missing path file", [] { return SettingValues{}.FileBytes(); }, "", kNoChange,
+       "File not found"},
+  };
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(folder_ / "zorvikpath.txt");
+    if (c.path_file.empty()) {
+      // no path file at all
+    } else {
+      std::string data = DataFolder();
+      std::string path_file =
+          Replace(c.path_file, "{DATA-NO-SEPARATOR}", data.substr(0, data.size() - 1));
+      WritePathFile(Replace(path_file, "{DATA}", data));
+    }
+    folder_.Write("data/zsettings.txt", c.settings());
+
+    TestState state;
+    try {
+      const std::string instructions = ReadConfiguration(state);
+      ASSERT_FALSE(c.error) << "no error raised";
+      Settings expected = kWorkedExample;
+      c.expect(expected);
+      EXPECT_EQ(Read(state, instructions), expected);
+      EXPECT_EQ(state.DataFolder, DataFolder());
+    } catch (const toolkit::EInOutError& e) {
+      ASSERT_TRUE(c.error) << "unexpected error " << e.what();
+      EXPECT_EQ(e.what(), *c.error);
+    }
+  }
+}
+
+TEST_F(ConfigurationTest, ComputerLabelIsTakenAsReadAndDataFolderTrimmed) {
+  WritePathFile("\x01 " + DataFolder() + " \x1F\r\n  PC 7\t \r\nignored\r\n");
+  WriteSettings({});
+  TestState state;
+  ReadConfiguration(state);
+  EXPECT_EQ(state.DataFolder, DataFolder());
+  EXPECT_EQ(state.ComputerLabel, "  PC 7\t ");
+}
+
+TEST(SettingsFilePath, CutsAt255BytesWithoutSplittingACharacter) {
+  EXPECT_EQ(SettingsFilePath("/data/"), "/data/zsettings.txt");
+  const std::string ascii(250, 'a');
+  EXPECT_EQ(SettingsFilePath(ascii), ascii + "zsett");
+  std::string cyrillic;  // 127 two-byte letters: 254 bytes
+  for (int i = 0; i < 127; ++i) cyrillic += "ж";
+  EXPECT_EQ(SettingsFilePath(cyrillic), cyrillic + "z");
+  EXPECT_EQ(SettingsFilePath("a" + cyrillic), "a" + cyrillic);  // exactly 255 bytes
+  // Byte 255 is the first half of the last letter: the whole letter goes.
+  EXPECT_EQ(SettingsFilePath("ab" + cyrillic), "ab" + cyrillic.substr(0, 252));
+}
+
+TEST_F(ConfigurationTest, BadInputIsReadByTheRulesWithoutCrashing) {
+  WritePathFile();
+  std::mt19937 generator(7);
+  std::string garbage(1 << 20, '\0');
+  for (char& byte : garbage) byte = static_cast<char>(generator());
+  folder_.Write("data/zsettings.txt", garbage);
+  TestState state;
+  const std::string instructions = ReadConfiguration(state);
+  EXPECT_LE(instructions.size(), 2 * garbage.size());
+
+  // A path file of NUL bytes names no folder: the settings file is looked for in the working
+  // folder.
+  WritePathFile(std::string(100, '\0'));
+  TestState nul_state;
+  EXPECT_THROW(ReadConfiguration(nul_state), toolkit::EInOutError);
+  EXPECT_EQ(nul_state.DataFolder, "");
+}
+
+TEST_F(ConfigurationTest, HundredMegabyteInstructionsAreReadWhole) {
+  WritePathFile();
+  SettingValues values;
+  values.instructions = std::string(100 << 20, 'x');
+  std::size_t line_feeds = 0;
+  for (std::size_t at = 80; at < values.instructions.size(); at += 81, ++line_feeds)
+    values.instructions[at] = '\n';
+  WriteSettings(values);
+  values.instructions.clear();
+  TestState state;
+  const std::string instructions = ReadConfiguration(state);
+  EXPECT_EQ(instructions.size(), (100u << 20) + line_feeds);
+  EXPECT_EQ(instructions.substr(0, 83), std::string(80, 'x') + "\r\nx");
+}
+
+}  // namespace
+}  // namespace app::testing
