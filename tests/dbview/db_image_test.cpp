@@ -138,14 +138,15 @@ TEST(TDBImageTest, AnUnreadableValueLeavesTheBoxEmptyAndTheNextRecordShowsAgain)
   } broken[] = {{2, "Stream read error"},
                 {3, "Cannot decode the Portable Network Graphic picture"},
                 {4, "Cannot decode the Joint Picture Expert Group picture"}};
-  for (const auto& [record, message_start] : broken) {
+  for (const auto& c : broken) {
+    const int record = c.record;
     SCOPED_TRACE(record);
     bank.Table().GoToRecord(1);
     ASSERT_TRUE(box->HasPicture());
     reporter.Clear();
     EXPECT_FALSE(toolkit::RunHandler([&] { bank.Table().GoToRecord(record); }));
     ASSERT_EQ(reporter.messages().size(), 1u);
-    EXPECT_EQ(reporter.messages()[0].rfind(message_start, 0), 0u) << reporter.messages()[0];
+    EXPECT_EQ(reporter.messages()[0].rfind(c.message_start, 0), 0u) << reporter.messages()[0];
     EXPECT_FALSE(box->HasPicture());
   }
   bank.Table().GoToRecord(5);
