@@ -8,43 +8,71 @@
 
 namespace dbf {
 
+namespace {
+
+// A buffer that held a value larger than this is given back when it is emptied.
+constexpr std::size_t kKeptCapacity = 1 << 20;
+
+}  // namespace
+
 void TDbfBlobStream::Seek(std::size_t position) {
-  position_ = std::min(position, bytes_.size());
+  position_ = std::min(position, size_);
 }
 
 std::size_t TDbfBlobStream::Read(void* destination, std::size_t count) {
-  const std::size_t available = bytes_.size() - position_;
-  const std::size_t taken = std::min(count, available);
+  const std::size_t taken = std::min(count, size_ - position_);
   if (taken > 0) {
-    std::memcpy(destination, bytes_.data() + position_, taken);
+    std::memcpy(destination, storage_.get() + position_, taken);
     position_ += taken;
   }
   return taken;
 }
 
 void TDbfBlobStream::ReadBuffer(void* destination, std::size_t count) {
-  if (count > bytes_.size() - position_) throw EReadError("Stream read error");
+  if (count > size_ - position_) throw EReadError("Stream read error");
   Read(destination, count);
 }
 
+void TDbfBlobStream::Reserve(std::size_t size) {
+  if (size <= capacity_) return;
+  const std::size_t capacity = std::max({size, capacity_ + capacity_ / 2, std::size_t{256}});
+  auto storage = std::make_unique_for_overwrite<std::byte[]>(capacity);
+  if (size_ > 0) std::memcpy(storage.get(), storage_.get(), size_);
+  storage_ = std::move(storage);
+  capacity_ = capacity;
+}
+
 void TDbfBlobStream::Clear() {
-  bytes_.clear();
+  size_ = 0;
   position_ = 0;
+  if (capacity_ > kKeptCapacity) {
+    storage_.reset();
+    capacity_ = 0;
+  }
 }
 
 void TDbfBlobStream::Resize(std::size_t size) {
-  bytes_.resize(size);
-  position_ = std::min(position_, size);
+  const std::size_t old_size = size_;
+  ResizeForOverwrite(size);
+  if (size > old_size) std::memset(storage_.get() + old_size, 0, size - old_size);
+}
+
+void TDbfBlobStream::ResizeForOverwrite(std::size_t size) {
+  Reserve(size);
+  size_ = size;
+  position_ = std::min(position_, size_);
 }
 
 void TDbfBlobStream::Append(std::span<const std::byte> bytes) {
-  bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
-  position_ = bytes_.size();
+  Reserve(size_ + bytes.size());
+  if (!bytes.empty()) std::memcpy(storage_.get() + size_, bytes.data(), bytes.size());
+  size_ += bytes.size();
+  position_ = size_;
 }
 
 void TDbfBlobStream::Truncate(std::size_t count) {
-  bytes_.resize(bytes_.size() - std::min(count, bytes_.size()));
-  position_ = std::min(position_, bytes_.size());
+  size_ -= std::min(count, size_);
+  position_ = std::min(position_, size_);
 }
 
 void TDbfBlobStream::ReleaseHolder() {

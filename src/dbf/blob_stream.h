@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <memory>
 #include <span>
-#include <vector>
 
 namespace dbf {
 
@@ -26,7 +25,7 @@ class TDbfBlobStream {
   const TField* Field() const { return field_; }
 
   // Reading, as a stream over the held value.
-  std::size_t Size() const { return bytes_.size(); }
+  std::size_t Size() const { return size_; }
   std::size_t Position() const { return position_; }
   // Positions past the end are clamped to Size().
   void Seek(std::size_t position);
@@ -35,7 +34,7 @@ class TDbfBlobStream {
   // Copies exactly count bytes; throws EReadError "Stream read error" (reading nothing) when
   // fewer remain.
   void ReadBuffer(void* destination, std::size_t count);
-  std::span<const std::byte> Bytes() const { return bytes_; }
+  std::span<const std::byte> Bytes() const { return {storage_.get(), size_}; }
 
   // The memo block the bytes were read from; 0 when the buffer holds nothing.
   std::int32_t SourceBlock() const { return source_block_; }
@@ -43,15 +42,18 @@ class TDbfBlobStream {
   // Holders: the table's own hold plus one per open TBlobHandle.
   int UseCount() const { return use_count_; }
 
-  // Filling by the memo reader. Clear() empties the buffer (position 0, length 0).
+  // Filling by the memo reader. Clear() empties the buffer (position 0, length 0) and gives
+  // back the memory of a large value.
   void Clear();
   // Sets the length at once; new bytes are zero. The position is clamped.
   void Resize(std::size_t size);
+  // Sets the length at once, leaving the new bytes for the caller to overwrite.
+  void ResizeForOverwrite(std::size_t size);
   // Appends bytes at the end and leaves the position at the end.
   void Append(std::span<const std::byte> bytes);
   // Drops the last count bytes (all when fewer are held).
   void Truncate(std::size_t count);
-  std::span<std::byte> MutableBytes() { return bytes_; }
+  std::span<std::byte> MutableBytes() { return {storage_.get(), size_}; }
 
   // Holds. AddHolder/ReleaseHolder are used by TBlobHandle; the table takes its own hold when
   // it creates the buffer and gives it up with ReleaseTableHold() on closing. A buffer whose
@@ -62,7 +64,12 @@ class TDbfBlobStream {
 
  private:
   const TField* field_;
-  std::vector<std::byte> bytes_;
+  void Reserve(std::size_t size);
+
+  // The bytes: size_ of them in storage_ of capacity_, never zeroed needlessly.
+  std::unique_ptr<std::byte[]> storage_;
+  std::size_t capacity_ = 0;
+  std::size_t size_ = 0;
   std::size_t position_ = 0;
   std::int32_t source_block_ = 0;
   int use_count_ = 1;

@@ -38,6 +38,16 @@ bool SameFieldName(std::string_view a, std::string_view b) {
          });
 }
 
+// A hash of a field name that ignores the letter case of a to z (FNV-1a).
+std::uint64_t FieldNameHash(std::string_view name) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (char c : name) {
+    hash ^= static_cast<unsigned char>(UpperAscii(c));
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
+
 std::string UpperCaseAscii(std::string_view text) {
   std::string upper(text);
   std::transform(upper.begin(), upper.end(), upper.begin(), UpperAscii);
@@ -75,6 +85,11 @@ std::string ValueText(const CellValue& value) {
   return std::visit(Visitor{}, value);
 }
 
+std::string ValueText(CellValue&& value) {
+  if (auto* text = std::get_if<std::string>(&value)) return std::move(*text);
+  return ValueText(static_cast<const CellValue&>(value));
+}
+
 bool ValueFlag(const CellValue& value) {
   struct Visitor {
     bool operator()(const CellNull&) const { ThrowCast("Null", "Boolean"); }
@@ -109,7 +124,9 @@ struct TDbf::Impl {
   std::unique_ptr<TDbfCursor> cursor;
   std::vector<std::unique_ptr<TField>> fields;
   std::vector<std::unique_ptr<TDbfBlobStream>> blobs;  // one per field, made on first request
-  std::vector<std::uint8_t> record;                    // the current record, deletion flag first
+  // (name hash, field index), sorted: lookups by name come for every value read.
+  std::vector<std::pair<std::uint64_t, std::size_t>> name_index;
+  std::vector<std::uint8_t> record;  // the current record, deletion flag first
   bool has_record = false;
   std::int32_t current = 0;
 
@@ -269,6 +286,10 @@ struct TDbf::Impl {
     }
     field_defs = std::move(defs);
     blobs.resize(fields.size());
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      name_index.emplace_back(FieldNameHash(fields[i]->FieldName()), i);
+    }
+    std::sort(name_index.begin(), name_index.end());
   }
 
   void Open() {
@@ -289,6 +310,7 @@ struct TDbf::Impl {
   void Close() {
     for (auto& blob : blobs) TDbfBlobStream::ReleaseTableHold(std::move(blob));
     blobs.clear();
+    name_index.clear();
     fields.clear();
     cursor.reset();
     file.reset();
@@ -383,8 +405,10 @@ void TDbf::GoToRecord(std::int32_t record_number) {
   impl_->RecordChanged();
 }
 
+// Also forgets the memo file's read-ahead, so that every value is read from the file again.
 void TDbf::RereadCurrent() {
   impl_->RequireActive();
+  if (TMemoFile* memo = impl_->file->MemoFile()) memo->DropReadAhead();
   impl_->PositionOn(CurrentRecordNumber());
   impl_->RecordChanged();
 }
@@ -407,8 +431,12 @@ const std::vector<std::unique_ptr<TField>>& TDbf::Fields() const {
 }
 
 const TField* TDbf::FindField(std::string_view name) const {
-  for (const auto& field : impl_->fields) {
-    if (SameFieldName(field->FieldName(), name)) return field.get();
+  const auto& index = impl_->name_index;
+  const std::uint64_t hash = FieldNameHash(name);
+  auto it = std::lower_bound(index.begin(), index.end(), std::pair{hash, std::size_t{0}});
+  for (; it != index.end() && it->first == hash; ++it) {
+    const TField& field = *impl_->fields[it->second];
+    if (SameFieldName(field.FieldName(), name)) return &field;
   }
   return nullptr;
 }

@@ -76,6 +76,8 @@ using CellValue = std::variant<CellNull, std::string, bool, std::int64_t, double
 // Text of a value; throws EVariantTypeCastError
 // "Could not convert variant of type (Null) into type (String)" on null.
 std::string ValueText(const CellValue& value);
+// The same, taking the text out of a value that is not needed afterwards.
+std::string ValueText(CellValue&& value);
 // Flag of a value; throws EVariantTypeCastError "... (Null) into type (Boolean)" on null.
 bool ValueFlag(const CellValue& value);
 inline bool IsNull(const CellValue& value) {

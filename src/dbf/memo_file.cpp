@@ -27,8 +27,8 @@ constexpr std::uint32_t kFoxDefaultBlockLength = 512;
 constexpr std::uint8_t kEndMarker = 0x1A;
 // Block offsets are 32-bit signed in the formats.
 constexpr std::uint64_t kOffsetLimit = std::uint64_t{1} << 31;
-// A short value is read with one read of this many bytes (rounded up to whole blocks).
-constexpr std::size_t kFirstReadSize = 4096;
+// The read-ahead window: this many bytes, rounded down to whole blocks.
+constexpr std::size_t kReadAheadSize = 65536;
 
 bool EndsValue(std::uint8_t byte) {
   return byte == kEndMarker || byte == 0;
@@ -41,29 +41,36 @@ void TMemoFile::Open(const std::string& file_name, TFileAccess access) {
   OpenFile(file_name, access);
   SetHeaderSize(kMemoHeaderSize);
   ReadHeader();
-  const std::uint32_t block_length = BlockLength();
+  const std::size_t block_length = BlockLength();
   SetPageSize(block_length);
-  const std::size_t blocks =
-      std::max<std::size_t>(1, (kFirstReadSize + std::max<std::uint32_t>(block_length, 1) - 1) /
-                                   std::max<std::uint32_t>(block_length, 1));
-  chunk_capacity_ = std::max<std::size_t>(blocks * block_length, kValueHeadSize);
-  chunk_.assign(chunk_capacity_ + 2, 0);
+  window_capacity_ = block_length == 0
+                         ? kReadAheadSize
+                         : std::max(block_length, kReadAheadSize / block_length * block_length);
+  window_.assign(window_capacity_ + 2, 0);
+  window_valid_ = 0;
   known_file_size_ = FileSize();
   opened_ = true;
 }
 
 void TMemoFile::Close() {
   CloseFile();
-  chunk_.clear();
-  chunk_.shrink_to_fit();
+  window_.clear();
+  window_.shrink_to_fit();
+  window_valid_ = 0;
   opened_ = false;
 }
 
-// Reads up to a chunk at offset; the bytes after those read are zero.
-std::size_t TMemoFile::FillChunk(std::uint64_t offset) {
-  const std::size_t got = ReadAt(offset, chunk_.data(), chunk_capacity_);
-  std::fill(chunk_.begin() + static_cast<std::ptrdiff_t>(got), chunk_.end(), 0);
-  return got;
+std::span<const std::uint8_t> TMemoFile::WindowAt(std::uint64_t offset, std::size_t wanted) {
+  wanted = std::min(wanted, window_capacity_);
+  const bool held = window_valid_ > 0 && offset >= window_start_ &&
+                    offset - window_start_ + wanted <= window_valid_;
+  if (!held) {
+    window_start_ = offset;
+    window_valid_ = ReadAt(offset, window_.data(), window_capacity_);
+    std::fill(window_.begin() + static_cast<std::ptrdiff_t>(window_valid_), window_.end(), 0);
+  }
+  const std::size_t from = static_cast<std::size_t>(offset - window_start_);
+  return std::span(window_.data() + from, window_valid_ - from);
 }
 
 void TMemoFile::ReadMemoValue(std::int32_t block, TDbfBlobStream& destination) {
@@ -73,16 +80,17 @@ void TMemoFile::ReadMemoValue(std::int32_t block, TDbfBlobStream& destination) {
   if (block_length == 0) return;
   const std::uint64_t start = static_cast<std::uint64_t>(block) * block_length;
   if (start >= kOffsetLimit) return;
-  const std::size_t got = FillChunk(start);
-  if (got == 0) return;
-  if (const auto stored_length = StoredLength(chunk_.data())) {
-    ReadCounted(start, *stored_length, got, destination);
+  const auto head = WindowAt(start, kValueHeadSize);
+  if (head.empty()) return;
+  // The head is complete: bytes past the end of the file read as zero.
+  if (const auto stored_length = StoredLength(head.data())) {
+    ReadCounted(start, *stored_length, destination);
   } else {
-    ReadTerminated(start, got, destination);
+    ReadTerminated(start, destination);
   }
 }
 
-void TMemoFile::ReadCounted(std::uint64_t start, std::int64_t stored_length, std::size_t bytes_read,
+void TMemoFile::ReadCounted(std::uint64_t start, std::int64_t stored_length,
                             TDbfBlobStream& destination) {
   if (stored_length < 1) return;
   const std::uint64_t data_start = start + kValueHeadSize;
@@ -92,53 +100,48 @@ void TMemoFile::ReadCounted(std::uint64_t start, std::int64_t stored_length, std
     if (data_end > known_file_size_) return;
   }
   const auto length = static_cast<std::size_t>(stored_length);
-  destination.Resize(length);
+  destination.ResizeForOverwrite(length);
   std::span<std::byte> out = destination.MutableBytes();
-  // The value's data is contiguous in the file: what the first read brought, then the rest in
-  // one read straight into the value buffer.
-  const std::size_t in_chunk =
-      std::min(length, bytes_read > kValueHeadSize ? bytes_read - kValueHeadSize : 0);
-  std::memcpy(out.data(), chunk_.data() + kValueHeadSize, in_chunk);
-  if (in_chunk < length) ReadAt(data_start + in_chunk, out.data() + in_chunk, length - in_chunk);
+  // The value's data is contiguous in the file. One that fits the window comes from it; a
+  // longer one takes what the window holds and the rest in one read into the value buffer.
+  const auto held = WindowAt(start, kValueHeadSize + length);
+  const std::size_t in_window =
+      std::min(length, held.size() > kValueHeadSize ? held.size() - kValueHeadSize : 0);
+  std::memcpy(out.data(), held.data() + kValueHeadSize, in_window);
+  if (in_window < length) {
+    // Bytes that the file no longer holds (it shrank meanwhile) read as zero.
+    const std::size_t got =
+        ReadAt(data_start + in_window, out.data() + in_window, length - in_window);
+    std::fill(out.begin() + static_cast<std::ptrdiff_t>(in_window + got), out.end(), std::byte{0});
+  }
   destination.Seek(length);
 }
 
 // Block by block: the first 0x1A of a block ends the value when a 0x1A or 0x00 follows it
 // within the block; a 0x1A in the block's last byte ends it when the next block begins with
-// 0x1A or 0x00. A lone 0x1A hides any later marker of its block.
-void TMemoFile::ReadTerminated(std::uint64_t start, std::size_t bytes_read,
-                               TDbfBlobStream& destination) {
+// 0x1A or 0x00. A lone 0x1A hides any later marker of its block. The first block is completed
+// with zero bytes; no byte past the end of the file joins the value.
+void TMemoFile::ReadTerminated(std::uint64_t start, TDbfBlobStream& destination) {
   const std::size_t block_length = BlockLength();
-  std::uint64_t chunk_offset = start;
-  std::size_t chunk_valid = bytes_read;
-  std::size_t in_chunk = 0;  // offset of the current block within the chunk
   bool previous_ended_with_marker = false;
-  bool first_block = true;
-  for (;;) {
-    if (in_chunk + block_length > chunk_capacity_) {
-      chunk_offset += in_chunk;
-      in_chunk = 0;
-      chunk_valid = FillChunk(chunk_offset);
-    }
-    if (in_chunk >= chunk_valid) return;  // the file ends: nothing more could be read
-    const std::uint8_t* block = chunk_.data() + in_chunk;
-    if (!first_block && previous_ended_with_marker && EndsValue(block[0])) {
+  for (std::uint64_t offset = start;; offset += block_length) {
+    const auto held = WindowAt(offset, block_length);
+    if (held.empty()) return;                 // the file ends: nothing more could be read
+    const std::uint8_t* block = held.data();  // block_length bytes, zero after the file's end
+    if (offset != start && previous_ended_with_marker && EndsValue(block[0])) {
       destination.Truncate(1);
       return;
     }
-    first_block = false;
     const std::uint8_t* marker = std::find(block, block + block_length, kEndMarker);
     const auto position = static_cast<std::size_t>(marker - block);
     if (position + 1 < block_length && EndsValue(block[position + 1])) {
       destination.Append(std::as_bytes(std::span(block, position)));
       return;
     }
-    // The whole block belongs to the value, as far as the file holds it.
-    const std::size_t held = std::min(block_length, chunk_valid - in_chunk);
-    destination.Append(std::as_bytes(std::span(block, held)));
-    if (held < block_length) return;
+    const std::size_t in_file = std::min(block_length, held.size());
+    destination.Append(std::as_bytes(std::span(block, in_file)));
+    if (in_file < block_length) return;
     previous_ended_with_marker = block[block_length - 1] == kEndMarker;
-    in_chunk += block_length;
   }
 }
 

@@ -42,25 +42,33 @@ class TMemoFile : public TPagedFile {
   virtual void SetBlockLength(std::uint32_t length) = 0;
 
   // Reads the value that starts at block n into destination: afterwards it holds exactly the
-  // value's bytes with its position at the end. Bad or missing data gives an empty value and
-  // raises nothing: a block number below 1 or whose offset does not fit in 31 bits, a first
-  // block beyond the end of the file, a counted length below 1 or running past the end of the
-  // file. A terminated value without an end marker runs to the end of the file. Nothing larger
-  // than the file is ever allocated.
+  // value's bytes with its position at the end. Values are served from a read-ahead window
+  // when it holds them; a value longer than the window is read straight into destination. Bad or
+  // missing data gives an empty value and raises nothing: a block number below 1 or whose offset
+  // does not fit in 31 bits, a first block beyond the end of the file, a counted length below 1 or
+  // running past the end of the file. A terminated value without an end marker runs to the end of
+  // the file. Nothing larger than the file is ever allocated.
   void ReadMemoValue(std::int32_t block, TDbfBlobStream& destination);
 
+  // Forgets the read-ahead window: the next value is read from the file again.
+  void DropReadAhead() { window_valid_ = 0; }
+
  private:
-  void ReadCounted(std::uint64_t start, std::int64_t stored_length, std::size_t bytes_read,
-                   TDbfBlobStream& destination);
-  void ReadTerminated(std::uint64_t start, std::size_t bytes_read, TDbfBlobStream& destination);
-  std::size_t FillChunk(std::uint64_t offset);
+  // The window's bytes from offset (a block start): re-read from offset unless the window
+  // already holds wanted bytes there. The bytes after the end of the file read as zero.
+  std::span<const std::uint8_t> WindowAt(std::uint64_t offset, std::size_t wanted);
+  void ReadCounted(std::uint64_t start, std::int64_t stored_length, TDbfBlobStream& destination);
+  void ReadTerminated(std::uint64_t start, TDbfBlobStream& destination);
 
   int table_level_;
   bool opened_ = false;
-  // Where values are read into: a run of whole blocks (at least one, at least 8 bytes) so that
-  // a short value costs one read, with zero bytes after it.
-  std::vector<std::uint8_t> chunk_;
-  std::size_t chunk_capacity_ = 0;
+  // Read-ahead: 64 KB rounded down to whole blocks (at least one block), refilled from the
+  // block asked for, so that the values stored one after another cost one read per window.
+  // Two zero bytes follow it.
+  std::vector<std::uint8_t> window_;
+  std::size_t window_capacity_ = 0;
+  std::uint64_t window_start_ = 0;
+  std::size_t window_valid_ = 0;
   std::uint64_t known_file_size_ = 0;
 };
 

@@ -323,25 +323,49 @@ TEST(MemoFile, ValueBufferIsReusedForTheSameBlock) {
     EXPECT_THROW(value->ReadBuffer(bytes, 1), dbf::EReadError);
   }
   const dbf::TBlobHandle again = table.OpenValueStream(question);
-  EXPECT_EQ(counter.reads, 1);
   EXPECT_EQ(again->UseCount(), 2);
   EXPECT_EQ(again->Position(), 0u);
   EXPECT_EQ(again->Size(), 5u);
   EXPECT_EQ(TextOf(table, "Question"), "first");
   EXPECT_EQ(counter.reads, 1);
 
-  // A value longer than the first read: one more read, straight into the buffer.
+  // The values stored after it came with the same read.
   EXPECT_EQ(table.OpenValueStream(image)->Size(), 20000u);
-  EXPECT_EQ(counter.reads, 3);
-
   table.GoToRecord(2);
-  EXPECT_EQ(counter.reads, 4);
+  EXPECT_EQ(counter.reads, 2);
   EXPECT_EQ(TextOf(table, "Question"), "second");
-  EXPECT_EQ(counter.reads, 5);
   const dbf::TBlobHandle blank = table.OpenValueStream(image);
   EXPECT_EQ(blank->Size(), 0u);
   EXPECT_EQ(blank->SourceBlock(), 0);
+  EXPECT_EQ(counter.reads, 2);
+
+  // Re-reading the record forgets the read-ahead: a new value comes from the file.
+  table.GoToRecord(1);
+  table.RereadCurrent();
+  EXPECT_EQ(counter.reads, 4);
+  EXPECT_EQ(TextOf(table, "Question"), "first");
   EXPECT_EQ(counter.reads, 5);
+}
+
+// Values longer than the read-ahead window: at most one read for what the window lacks.
+TEST(MemoFile, LongValuesAreReadStraightIntoTheirBuffer) {
+  ScratchFolder folder;
+  TableWriter writer(7, {{"Image", 'B'}});
+  for (std::size_t size : {300000u, 70000u, 100u}) writer.AddRecord({Cell::Memo(Repeated(size))});
+  writer.Write(folder / "bank.dbf");
+  dbf::TDbf table;
+  OpenReadOnly(table, folder / "bank.dbf");
+  ReadCounter counter;
+  for (std::int32_t n = 1; n <= 3; ++n) {
+    table.GoToRecord(n);
+    counter.reads = 0;
+    const dbf::TBlobHandle value = table.OpenValueStream(table.FieldByName("Image"));
+    EXPECT_EQ(value->Size(), std::vector<std::size_t>({300000, 70000, 100})[n - 1]);
+    EXPECT_LE(counter.reads, 2) << n;
+    const auto bytes = value->Bytes();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+              Repeated(bytes.size()));
+  }
 }
 
 // A holder may outlive the table's hold on its buffer.

@@ -32,6 +32,12 @@ std::filesystem::path WriteTable(const ScratchFolder& folder, const Bytes& bytes
   return path;
 }
 
+std::string Numbered(const char* prefix, int number) {
+  std::string text(prefix);
+  text += std::to_string(number);
+  return text;
+}
+
 // What opening gives: the level, or the message of the error.
 std::string OpenOutcome(const std::filesystem::path& path) {
   dbf::TDbf table;
@@ -243,12 +249,12 @@ TEST(TableHeader, CellsStayWithinTheirRecord) {
 TEST(TableHeader, RecordCountFollowsTheFileSize) {
   // Header length 293 (eight descriptors and a 4-byte tail), record length 100.
   std::vector<FieldSpec> fields;
-  for (int i = 0; i < 7; ++i) fields.push_back({"F" + std::to_string(i), 'C', 12});
+  for (int i = 0; i < 7; ++i) fields.push_back({Numbered("F", i), 'C', 12});
   fields.push_back({"LAST", 'C', 15});
   TableWriter writer(3, fields);
   writer.SetHeaderTail(Bytes(4, 0));
   writer.SetEndOfFileMarker(false);
-  for (int i = 0; i < 10; ++i) writer.AddRecord({Cell::Text("r" + std::to_string(i))});
+  for (int i = 0; i < 10; ++i) writer.AddRecord({Cell::Text(Numbered("r", i))});
   const Bytes ten = writer.TableBytes();
   ASSERT_EQ(ten.size(), 1293u);
 
