@@ -372,6 +372,12 @@ void TDbf::SetExclusive(bool exclusive) {
 bool TDbf::Exclusive() const {
   return impl_->exclusive;
 }
+void TDbf::SetShowDeleted(bool show) {
+  impl_->show_deleted = show;
+}
+bool TDbf::ShowDeleted() const {
+  return impl_->show_deleted;
+}
 std::vector<TFieldDef>& TDbf::FieldDefs() {
   return impl_->field_defs;
 }

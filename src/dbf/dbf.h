@@ -138,6 +138,9 @@ class TDbf {
   bool ReadOnly() const;
   void SetExclusive(bool exclusive);
   bool Exclusive() const;
+  // Deleted records are skipped by positioning unless shown (default: not shown).
+  void SetShowDeleted(bool show);
+  bool ShowDeleted() const;
   std::vector<TFieldDef>& FieldDefs();
 
   // Full path of the table file and of its memo file as the name rules build them.

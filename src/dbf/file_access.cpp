@@ -79,13 +79,21 @@ TFileHandle& TFileHandle::operator=(TFileHandle&& other) noexcept {
   return *this;
 }
 
+// Non-blocking, so that a read of a region that another process holds under a mandatory lock
+// reports the lock instead of waiting without end, and so that opening a pipe cannot hang.
+// Only regular files are tables or memo files.
 void TFileHandle::Open(const std::string& path, TFileAccess access) {
   Close();
-  const int flags = (access == TFileAccess::kReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC;
+  const int flags = (access == TFileAccess::kReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NONBLOCK;
   int fd;
   do {
     fd = ::open(path.c_str(), flags);
   } while (fd < 0 && errno == EINTR);
+  struct stat status {};
+  if (fd >= 0 && (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))) {
+    ::close(fd);
+    fd = -1;
+  }
   if (fd < 0) throw EFOpenError("Unable to open file \"" + path + "\"");
   fd_ = fd;
   path_ = path;

@@ -110,23 +110,26 @@ TEST(TableEngine, OpeningErrors) {
     EXPECT_FALSE(table.Active());
   }
 
+  // A memo file that is not a regular file (here a pipe, which must not block the opening).
+  TableWriter writer(7, {{"Question", 'M'}});
+  writer.AddRecord({Cell::Memo("q")});
+  bankwriter::WriteBytes(folder / "piped.dbf", writer.TableBytes());
+  ASSERT_EQ(::mkfifo((folder / "piped.dbt").c_str(), 0600), 0);
+  table.SetTableName("piped.dbf");
+  EXPECT_EQ(MessageOf<dbf::EFOpenError>([&] { table.Open(); }),
+            "Unable to open file \"" + (folder / "piped.dbt").string() + "\"");
+  EXPECT_FALSE(table.Active());
+
   if (::geteuid() != 0) {  // the superuser opens anything
-    TableWriter writer(7, {{"Question", 'M'}});
-    writer.AddRecord({Cell::Memo("q")});
     writer.Write(folder / "locked.dbf");
-    ::chmod((folder / "locked.dbt").c_str(), 0);
-    table.SetTableName("locked.dbf");
-    EXPECT_EQ(MessageOf<dbf::EFOpenError>([&] { table.Open(); }),
-              "Unable to open file \"" + (folder / "locked.dbt").string() + "\"");
     ::chmod((folder / "locked.dbf").c_str(), 0);
+    table.SetTableName("locked.dbf");
     EXPECT_EQ(MessageOf<dbf::EFOpenError>([&] { table.Open(); }),
               "Unable to open file \"" + (folder / "locked.dbf").string() + "\"");
     EXPECT_FALSE(table.Active());
   }
 }
 
-// A table name is taken as it is: "bank" and "bank.dbf" are different table files that share
-// the memo file bank.dbt.
 TEST(TableEngine, NamesWithoutExtensionAndCapitalMemoExtensions) {
   ScratchFolder folder;
   const auto bank = [](const std::string& which, const std::string& text) {
@@ -223,6 +226,17 @@ TEST(TableEngine, GoToRecordFallsBackOverDeletedRecords) {
       EXPECT_EQ(dbf::ValueText(table.ValueOfField("NAME")), std::to_string(step.current));
     }
   }
+}
+
+TEST(TableEngine, ShownDeletedRecordsArePositionedOn) {
+  ScratchFolder folder;
+  dbf::TDbf table;
+  table.SetShowDeleted(true);
+  OpenReadOnly(table, FiveRecords(folder, {1, 3}));
+  EXPECT_EQ(table.CurrentRecordNumber(), 1);
+  table.GoToRecord(3);
+  EXPECT_EQ(table.CurrentRecordNumber(), 3);
+  EXPECT_EQ(dbf::ValueText(table.ValueOfField("NAME")), "3");
 }
 
 TEST(TableEngine, AllRecordsDeletedShowsAnEmptyTable) {
