@@ -69,10 +69,9 @@ void TForm1::Place(toolkit::TLabeledEdit*& control, std::string_view name) {
   ApplyCommonLayout(*control, row);
   toolkit::TLabel& label = *control->EditLabel();
   label.setObjectName(control->objectName() + "Label");
-  label.SetCaption(std::string(row.text));
-  label.setGeometry(kLabeledEdit1Label.left, kLabeledEdit1Label.top, kLabeledEdit1Label.width,
-                    kLabeledEdit1Label.height);
+  label.SetCaption(std::string(row.text));  // sized to its caption, like every label
   ApplyGeometry(*control, row);
+  control->PlaceLabel();
 }
 
 void TForm1::Place(toolkit::TMemo*& control, std::string_view name) {
@@ -134,6 +133,7 @@ void TForm1::Place(toolkit::TLabel*& control, std::string_view name) {
   control->SetCaption(std::string(row.text));
   if (row.font_color != toolkit::clNone) control->SetFontColor(row.font_color);
   ApplyGeometry(*control, row);
+  control->AdjustToText();
 }
 
 const ControlLayout& TForm1::LayoutRow(std::string_view name, ControlKind kind) {

@@ -52,9 +52,25 @@ TLabel::TLabel(QWidget* parent) : QLabel(parent) {
 
 void TLabel::SetCaption(const std::string& caption) {
   setText(FromUtf8(caption));
+  AdjustToText();
 }
+
 std::string TLabel::Caption() const {
   return ToUtf8(text());
+}
+
+void TLabel::SetAutoSize(bool auto_size) {
+  auto_size_ = auto_size;
+  AdjustToText();
+}
+
+void TLabel::AdjustToText() {
+  if (auto_size_) resize(sizeHint());
+}
+
+void TLabel::changeEvent(QEvent* event) {
+  QLabel::changeEvent(event);
+  if (event->type() == QEvent::FontChange) AdjustToText();
 }
 
 void TLabel::SetColor(TColor color) {
@@ -169,6 +185,13 @@ std::string TEdit::Text() const {
 TLabeledEdit::TLabeledEdit(QWidget* parent)
     : QLineEdit(parent), label_(new TLabel(parent ? parent : this)) {
   PlaceLabel();
+  label_->installEventFilter(this);
+}
+
+bool TLabeledEdit::eventFilter(QObject* watched, QEvent* event) {
+  // A label that changes its height keeps its bottom edge above the box.
+  if (watched == label_ && event->type() == QEvent::Resize) PlaceLabel();
+  return QLineEdit::eventFilter(watched, event);
 }
 
 void TLabeledEdit::SetText(const std::string& text) {

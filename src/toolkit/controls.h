@@ -28,19 +28,29 @@ QColor ToQColor(TColor color);
 int PointsFromPixels(int pixels);
 int PixelsFromPoints(int points);
 
+// A label that, like the runtime's, sizes itself to its caption and font (AutoSize), keeping its
+// top-left corner.
 class TLabel : public QLabel {
   Q_OBJECT
  public:
   explicit TLabel(QWidget* parent = nullptr);
   void SetCaption(const std::string& caption);
   std::string Caption() const;
+  void SetAutoSize(bool auto_size);
+  bool AutoSize() const { return auto_size_; }
+  // Fits the size to the caption when AutoSize is on.
+  void AdjustToText();
   // The label's own background; clNone draws it transparent over its parent.
   void SetColor(TColor color);
   TColor Color() const { return color_; }
   void SetFontColor(TColor color);
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
   TColor color_ = clNone;
+  bool auto_size_ = true;
 };
 
 class TButton : public QPushButton {
@@ -114,6 +124,9 @@ class TLabeledEdit : public QLineEdit {
   void SetText(const std::string& text);
   std::string Text() const;
   void setVisible(bool visible) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  // Puts the label above the box: left edges aligned, kLabelSpacing pixels between them.
+  void PlaceLabel();
 
  signals:
   // A key went down: its Windows virtual key code (Enter = 13) and the modifier keys.
@@ -124,7 +137,6 @@ class TLabeledEdit : public QLineEdit {
   void moveEvent(QMoveEvent* event) override;
 
  private:
-  void PlaceLabel();
   TLabel* label_;
 };
 

@@ -154,7 +154,13 @@ TEST_F(Form1LayoutTest, TheWindowIsBuiltFromTheTable) {
     auto* control =
         form.findChild<QWidget*>(QString::fromUtf8(row.name.data(), std::ssize(row.name)));
     ASSERT_NE(control, nullptr);
-    EXPECT_EQ(control->geometry(), QRect(row.left, row.top, row.width, row.height));
+    if (row.kind == kLabel) {
+      // Labels size themselves to their caption in the toolkit's font.
+      EXPECT_EQ(control->pos(), QPoint(row.left, row.top));
+      EXPECT_EQ(control->size(), control->sizeHint());
+    } else {
+      EXPECT_EQ(control->geometry(), QRect(row.left, row.top, row.width, row.height));
+    }
     EXPECT_EQ(control->font().pixelSize(), row.font_pixels == kWindowFont ? 13 : row.font_pixels);
     EXPECT_EQ(control->isEnabled(), row.enabled);
     EXPECT_EQ(control->focusPolicy() == Qt::StrongFocus || control->focusPolicy() == Qt::WheelFocus,
@@ -165,7 +171,10 @@ TEST_F(Form1LayoutTest, TheWindowIsBuiltFromTheTable) {
         auto* edit = qobject_cast<toolkit::TLabeledEdit*>(control);
         ASSERT_NE(edit, nullptr);
         EXPECT_EQ(edit->EditLabel()->Caption(), text);
-        EXPECT_EQ(edit->EditLabel()->geometry(), QRect(368, 254, 237, 18));
+        const QRect label = edit->EditLabel()->geometry();
+        EXPECT_EQ(label.left(), kLabeledEdit1Label.left);
+        EXPECT_EQ(label.bottom() + 1 + 3, row.top);
+        EXPECT_EQ(label.size(), edit->EditLabel()->sizeHint());
         break;
       }
       case kMemo:

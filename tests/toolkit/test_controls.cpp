@@ -137,6 +137,27 @@ TEST(TLabel, RedPaintsTheBackgroundAndNoneLeavesItTransparent) {
   EXPECT_EQ(window->grab().toImage().pixelColor(12, 12), window_colour);
 }
 
+TEST(TLabel, SizesItselfToItsCaptionKeepingItsCorner) {
+  auto window = Window();
+  auto* label = new toolkit::TLabel(window.get());
+  label->setGeometry(40, 30, 1, 1);
+  label->SetCaption("(-P-S-)  A rather long candidate name  (3.1)");
+  EXPECT_EQ(label->pos(), QPoint(40, 30));
+  EXPECT_EQ(label->size(), label->sizeHint());
+  EXPECT_GT(label->width(), 100);
+
+  QFont larger = label->font();
+  larger.setPixelSize(30);
+  const int height = label->height();
+  label->setFont(larger);
+  EXPECT_GT(label->height(), height);
+
+  label->SetAutoSize(false);
+  label->resize(10, 10);
+  label->SetCaption("another long caption that does not fit");
+  EXPECT_EQ(label->size(), QSize(10, 10));
+}
+
 TEST(TColor, ToQColorReadsTheLowByteAsRed) {
   EXPECT_EQ(toolkit::ToQColor(5213386), QColor(202, 140, 79));
   EXPECT_EQ(toolkit::ToQColor(toolkit::clRed), QColor(255, 0, 0));
