@@ -226,7 +226,11 @@ std::string CsvNumber(std::string_view text) {
 std::vector<ResultsRow> ReadResultsLog(std::string_view text,
                                        std::vector<SourceWarning>& warnings) {
   std::vector<SourceLine> lines = SplitLines(text);
-  if (!lines.empty() && lines.back().text.empty()) lines.pop_back();  // after the last line end
+  // The program ends every line it writes; a last line without its end was cut off while being
+  // written, and only the block end line is whole without one.
+  if (!lines.empty() && (lines.back().text.empty() || lines.back().text != kBlockEnd)) {
+    lines.pop_back();
+  }
   ResultsLogReader reader(warnings);
   for (const SourceLine& line : lines) reader.ReadLine(line.text, line.number);
   return reader.Finish();

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include "tools/bank_test_support.h"
+
+namespace bank_test {
+namespace {
+
+std::string Block(const std::string& name, const std::string& grade, const std::string& boxes,
+                  const std::string& percent, const std::string& time, const std::string& date) {
+  return name + "\r\nGrade: " + grade +
+         "\r\nComputer: PC7\r\n"
+         "//Number of correct answers: " +
+         boxes +
+         " from possible: 8\r\n"
+         "//Percent of correct answers: " +
+         percent +
+         "%\r\n"
+         "//Number of totally answered questions: 1\r\n"
+         "//Percent of totally answered questions: 50.0%\r\n"
+         "//Middle percent: 62.5%\r\n"
+         "for time: " +
+         time + "\r\non date: " + date +
+         "\r\nname of the file: biology.dbf\r\n"
+         "---------------------------------------\r\n";
+}
+
+TEST(ResultsCommandTest, OneRowPerBlockAndACutLastBlock) {
+  ScratchFolder folder;
+  const std::string log = Block("Ana", "3.1", "6", "75.0", "0\xD1\x87 : 2\xD0\xBC : 5\xD1\x81",
+                                "14 december 2024 saturday") +
+                          Block("=HYPERLINK(\"x\")", "5.0", "8", "100.0",
+                                "1\xD1\x87 : 0\xD0\xBC : 1\xD1\x81", "1 january 2025 wednesday") +
+                          Block("Bo, \"Jr\"", "1.0", "1", " 5.0",
+                                "0\xD1\x87 : 0\xD0\xBC : 9\xD1\x81", "2 march 2025 sunday") +
+                          "Cut\r\nGrade: 2.0\r\nComputer: PC9\r\n//Number of correct";
+  const std::string log_path = folder.Write("zresults.txt", log).string();
+  const std::string csv_path = (folder / "results.csv").string();
+  const CommandResult result = RunTool({"results", log_path, "-o", csv_path});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.out, "wrote " + csv_path + ": 4 rows\n");
+  EXPECT_EQ(result.err, log_path +
+                            ":37: warning: the results block of \"Cut\" that starts here is cut "
+                            "short; its row has only the lines it holds\n");
+  EXPECT_EQ(ReadFile(csv_path),
+            "\xEF\xBB\xBF"
+            "Name,Grade,Computer,Correct answers,Possible answers,Correct answers %,"
+            "Fully correct questions,Fully correct questions %,Middle %,Time,Seconds,Date,Table\r\n"
+            "Ana,3.1,PC7,6,8,75.0,1,50.0,62.5,0\xD1\x87 : 2\xD0\xBC : 5\xD1\x81,125,2024-12-14,"
+            "biology.dbf\r\n"
+            "\"'=HYPERLINK(\"\"x\"\")\",5.0,PC7,8,8,100.0,1,50.0,62.5,"
+            "1\xD1\x87 : 0\xD0\xBC : 1\xD1\x81,3601,2025-01-01,biology.dbf\r\n"
+            "\"Bo, \"\"Jr\"\"\",1.0,PC7,1,8,5.0,1,50.0,62.5,0\xD1\x87 : 0\xD0\xBC : 9\xD1\x81,9,"
+            "2025-03-02,biology.dbf\r\n"
+            "Cut,2.0,PC9,,,,,,,,,,\r\n");
+}
+
+TEST(ResultsCommandTest, AMissingLogWritesNothing) {
+  ScratchFolder folder;
+  const std::string csv_path = (folder / "results.csv").string();
+  const CommandResult result =
+      RunTool({"results", (folder / "zresults.txt").string(), "-o", csv_path});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_NE(result.err.find("zresults.txt: error: cannot read: "), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(csv_path));
+}
+
+}  // namespace
+}  // namespace bank_test
