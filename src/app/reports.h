@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/configuration.h"  // kMaxPathBytes
 #include "app/unit1.h"
 #include "toolkit/clock.h"
 
@@ -18,8 +19,6 @@ namespace app {
 inline constexpr char kLineEnd[] = "\r\n";
 inline constexpr char kResultsLogName[] = "zresults.txt";
 inline constexpr char kReportExtension[] = ".txt";
-// File paths are limited to this many bytes.
-inline constexpr std::size_t kMaxPathBytes = 255;
 
 // The three percentages of both files, from the counts of scoring.
 struct ResultPercents {

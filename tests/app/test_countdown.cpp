@@ -117,6 +117,20 @@ TEST(CountdownWindow, ZeroMinutesPerQuestionLastOneTickEach) {
   EXPECT_EQ(window.Reports().size(), 1u);
 }
 
+TEST(CountdownWindow, ZeroMinutesForTheWholeTestHurryFromTheFirstTick) {
+  TestWindow window(Timed(true, 0, 3), NumberedQuestions(3));
+  TForm1& form = window.form();
+  window.Begin();
+  window.Tick();
+  EXPECT_EQ(form.lbTimer->Caption(), "0 : 0");
+  EXPECT_EQ(form.Edit1->Text(), "2");
+  EXPECT_EQ(form.Timer1->Interval(), 200);
+  window.Tick();
+  window.Tick();
+  EXPECT_TRUE(window.state().TestFinished);
+  EXPECT_EQ(window.state().RemainingSeconds, 0);
+}
+
 TEST(CountdownWindow, HoursShowFromSixtyMinutes) {
   TestWindow window(Timed(true, 60, 2), NumberedQuestions(2));
   window.Begin();

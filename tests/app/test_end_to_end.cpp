@@ -291,6 +291,27 @@ TEST(EndToEnd, AReadOnlyDataFolderShowsTheErrorAndHalfWritesNothing) {
   EXPECT_TRUE(window.state().TestFinished);
 }
 
+TEST(EndToEnd, ANullQuestionTextEndsTheReportButNotTheLog) {
+  std::vector<bankwriter::Question> questions = NumberedQuestions(3);
+  questions[1].text = std::nullopt;  // shown as an empty question; the report cannot read it
+  Settings settings;
+  settings.question_count = 3;
+  TestWindow window(settings, questions);
+  window.Begin();
+  window.ClickNext();
+  EXPECT_EQ(window.form().DBMemo1->Text(), "");
+  window.ClickNext();
+  window.ClickNext();
+  ASSERT_EQ(window.Errors().size(), 1u);
+  EXPECT_EQ(window.Errors()[0], "Could not convert variant of type (Null) into type (String)");
+  const std::string log = ReadFile(window.folder().path() / "zresults.txt");
+  EXPECT_TRUE(log.ends_with("---------------------------------------\r\n")) << log;
+  // No half report: nothing under the report's name, no temporary file.
+  EXPECT_TRUE(window.Reports().empty());
+  EXPECT_EQ(window.folder().EntryCount(), 5u);
+  EXPECT_FALSE(window.form().btnBack->isEnabled());
+}
+
 TEST(EndToEnd, DeletedRecordsAreNeverDrawn) {
   std::vector<bankwriter::Question> questions = NumberedQuestions(6);
   questions[1].deleted = true;  // record 2
