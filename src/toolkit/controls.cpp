@@ -28,6 +28,33 @@ std::string ToUtf8(const QString& text) {
   return text.toStdString();
 }
 
+bool IsUtf8Continuation(char byte) {
+  return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+// What a memo shows of its text: at most TMemo::kMaxShownBytes (not ending inside a UTF-8
+// character), with lines longer than TMemo::kMaxShownLineLength broken into pieces.
+QString ShownText(const std::string& text) {
+  std::size_t length = std::min(text.size(), TMemo::kMaxShownBytes);
+  for (int step = 0;
+       step < 3 && length < text.size() && length > 0 && IsUtf8Continuation(text[length]); ++step)
+    --length;
+  const QString whole = QString::fromUtf8(text.data(), static_cast<qsizetype>(length));
+  QString shown;
+  shown.reserve(whole.size() + whole.size() / TMemo::kMaxShownLineLength + 1);
+  qsizetype line_length = 0;
+  for (const QChar c : whole) {
+    if (c == u'\r' || c == u'\n') {
+      line_length = 0;
+    } else if (++line_length > TMemo::kMaxShownLineLength) {
+      shown.append(u'\n');
+      line_length = 1;
+    }
+    shown.append(c);
+  }
+  return shown;
+}
+
 }  // namespace
 
 QColor ToQColor(TColor color) {
@@ -128,7 +155,7 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
 
 void TMemo::SetText(const std::string& text) {
   setting_text_ = true;
-  setPlainText(FromUtf8(text));
+  setPlainText(ShownText(text));
   setting_text_ = false;
   text_ = text;
 }

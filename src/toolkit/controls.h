@@ -79,9 +79,16 @@ enum class TScrollStyle { ssNone, ssVertical, ssAutoVertical };
 class TMemo : public QPlainTextEdit {
   Q_OBJECT
  public:
+  // The box shows at most this much of its text (Text() still gives all of it): laying out more
+  // would hold the window up for many seconds.
+  static constexpr std::size_t kMaxShownBytes = 1 << 20;
+  // Longer lines are shown broken into pieces of this many characters: laying out a single
+  // paragraph of millions of characters takes minutes. Word wrap breaks such lines anyway.
+  static constexpr qsizetype kMaxShownLineLength = 4096;
+
   explicit TMemo(QWidget* parent = nullptr);
   void SetText(const std::string& text);
-  std::string Text() const { return text_; }
+  const std::string& Text() const { return text_; }
   void SetReadOnly(bool read_only) { setReadOnly(read_only); }
   bool ReadOnly() const { return isReadOnly(); }
   // Font size in points; any whole number is kept (the drawn size stays at least one pixel).

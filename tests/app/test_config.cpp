@@ -271,20 +271,5 @@ TEST_F(ConfigurationTest, BadInputIsReadByTheRulesWithoutCrashing) {
   EXPECT_EQ(nul_state.DataFolder, "");
 }
 
-TEST_F(ConfigurationTest, HundredMegabyteInstructionsAreReadWhole) {
-  WritePathFile();
-  SettingValues values;
-  values.instructions = std::string(100 << 20, 'x');
-  std::size_t line_feeds = 0;
-  for (std::size_t at = 80; at < values.instructions.size(); at += 81, ++line_feeds)
-    values.instructions[at] = '\n';
-  WriteSettings(values);
-  values.instructions.clear();
-  TestState state;
-  const std::string instructions = ReadConfiguration(state);
-  EXPECT_EQ(instructions.size(), (100u << 20) + line_feeds);
-  EXPECT_EQ(instructions.substr(0, 83), std::string(80, 'x') + "\r\nx");
-}
-
 }  // namespace
 }  // namespace app::testing

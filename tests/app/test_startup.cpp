@@ -293,5 +293,23 @@ TEST_F(StartupTest, BadInputNeverStopsTheStartUp) {
   }
 }
 
+TEST_F(StartupTest, HundredMegabyteInstructionsAreReadWholeWithoutHoldingTheWindowUp) {
+  // Short LF lines first, then one line of all the rest.
+  SettingValues values;
+  values.instructions = std::string(100 << 20, 'x');
+  std::size_t line_feeds = 0;
+  for (std::size_t at = 80; at < (1 << 20); at += 81, ++line_feeds) values.instructions[at] = '\n';
+  WriteGoodFiles(values);
+  values.instructions.clear();
+
+  TForm1& form = CreateForm();
+  EXPECT_THAT(Messages(), ElementsAre());
+  EXPECT_TRUE(form.LabeledEdit1->isVisibleTo(&form));
+  const std::string& instructions = form.Memo5->Text();
+  EXPECT_EQ(instructions.size(), (100u << 20) + line_feeds);
+  EXPECT_EQ(instructions.substr(0, 83), std::string(80, 'x') + "\r\nx");
+  EXPECT_LT(form.Memo5->document()->characterCount(), 2 << 20);
+}
+
 }  // namespace
 }  // namespace app::testing

@@ -110,6 +110,22 @@ TEST(TMemo, KeepsTheBytesOfItsTextAndItsSettings) {
   EXPECT_FALSE(memo.WordWrap());
 }
 
+TEST(TMemo, HugeTextsAreKeptWholeButShownInPart) {
+  toolkit::TMemo memo;
+  std::string text = "first line\r\n" + std::string(3 << 20, 'x');
+  text.replace(toolkit::TMemo::kMaxShownBytes - 1, 2, "ж");  // a letter across the shown end
+  memo.SetText(text);
+  EXPECT_EQ(memo.Text(), text);
+  const QString shown = memo.toPlainText();
+  EXPECT_TRUE(shown.startsWith("first line\n" + QString(toolkit::TMemo::kMaxShownLineLength, 'x') +
+                               "\nxx"));
+  EXPECT_LE(shown.toUtf8().size(),
+            static_cast<qsizetype>(
+                toolkit::TMemo::kMaxShownBytes +
+                toolkit::TMemo::kMaxShownBytes / toolkit::TMemo::kMaxShownLineLength + 1));
+  EXPECT_FALSE(shown.contains(QChar::ReplacementCharacter));
+}
+
 TEST(TMemo, FontSizeInPointsHasNoBounds) {
   toolkit::TMemo memo;
   memo.SetFontPixelHeight(13);
