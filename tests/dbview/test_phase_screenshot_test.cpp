@@ -36,9 +36,9 @@ std::string PngValue(const QImage& picture) {
 }
 
 TEST(TestPhaseScreenshot, EveryPictureIsDrawnInItsPictureRect) {
-  bankwriter::Question question =
-      MakeQuestion("Which of these pictures show a red left half?",
-                   {"The wide one", "The tall one", "The thin strip", "The small one"}, "TTTT");
+  bankwriter::Question question = MakeQuestion(
+      "Which of these pictures have a red left half?",
+      {"The tall one", "The thin strip", "The small one", "The see-through one"}, "TFFT");
   question.images = {
       PngValue(Picture(800, 200, Qt::red, Qt::darkBlue)),   // shrunk to 400 x 100, centred
       PngValue(Picture(300, 600, Qt::red, Qt::darkGreen)),  // shrunk to 75 x 150
