@@ -22,6 +22,7 @@ class TDbfBlobStream {
   TDbfBlobStream(const TDbfBlobStream&) = delete;
   TDbfBlobStream& operator=(const TDbfBlobStream&) = delete;
 
+  // The field it belongs to; valid while the table is open.
   const TField* Field() const { return field_; }
 
   // Reading, as a stream over the held value.

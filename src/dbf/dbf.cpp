@@ -3,9 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <limits>
+#include <charconv>
 #include <unordered_set>
 
 #include "dbf/blob_stream.h"
@@ -59,14 +57,12 @@ std::string UpperCaseAscii(std::string_view text) {
                               ") into type (" + to + ")");
 }
 
-// Real numbers as text: plain decimals with "." whatever the locale, shortest exact form.
+// Real numbers as text: the shortest form that reads back exactly, with "." whatever the
+// locale.
 std::string RealText(double value) {
   char text[32];
-  for (int precision = 1; precision <= 17; ++precision) {
-    std::snprintf(text, sizeof text, "%.*g", precision, value);
-    if (std::strtod(text, nullptr) == value) break;
-  }
-  return text;
+  const auto [end, error] = std::to_chars(text, text + sizeof text, value);
+  return error == std::errc{} ? std::string(text, end) : std::string();
 }
 
 }  // namespace
