@@ -10,7 +10,6 @@ namespace dbview {
 
 TDBImage::TDBImage(QWidget* parent) : QWidget(parent) {
   // No border and no background of its own: without a picture the window shows through.
-  setAttribute(Qt::WA_OpaquePaintEvent, false);
   setAutoFillBackground(false);
   setFocusPolicy(Qt::NoFocus);
 }

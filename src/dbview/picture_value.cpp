@@ -62,12 +62,16 @@ QImage ReadLargestIconSize(const TPictureFormat& format, QImageReader& reader) {
   const int count = std::min(reader.imageCount(), kMaxIconImages);
   QImage largest;
   QString first_error;
-  for (int index = 0; index < count; ++index) {
+  // Decoding stops once the sizes decoded so far hold as many pixels as one picture may have, so
+  // that a file repeating a large size costs no more than one large picture.
+  qint64 decoded_pixels = 0;
+  for (int index = 0; index < count && decoded_pixels < kMaxPicturePixels; ++index) {
     QImage image;
     if (!reader.jumpToImage(index) || !ReadCurrentImage(format, reader, image)) {
       if (first_error.isEmpty()) first_error = reader.errorString();
       continue;
     }
+    decoded_pixels += qint64{image.width()} * image.height();
     if (qint64{image.width()} * image.height() > qint64{largest.width()} * largest.height()) {
       largest = image;
     }
