@@ -48,31 +48,55 @@ struct ControlLayout {
 
   // The settings beyond the first columns, one modifier each so that a row reads like the
   // designed table.
-  constexpr ControlLayout NoTabStop() const { return With(&ControlLayout::tab_stop, false); }
-  constexpr ControlLayout ReadOnly() const { return With(&ControlLayout::read_only, true); }
-  constexpr ControlLayout Disabled() const { return With(&ControlLayout::enabled, false); }
-  constexpr ControlLayout Hidden() const { return With(&ControlLayout::visible, false); }
+  constexpr ControlLayout NoTabStop() const {
+    ControlLayout row = *this;
+    row.tab_stop = false;
+    return row;
+  }
+  constexpr ControlLayout ReadOnly() const {
+    ControlLayout row = *this;
+    row.read_only = true;
+    return row;
+  }
+  constexpr ControlLayout Disabled() const {
+    ControlLayout row = *this;
+    row.enabled = false;
+    return row;
+  }
+  constexpr ControlLayout Hidden() const {
+    ControlLayout row = *this;
+    row.visible = false;
+    return row;
+  }
   constexpr ControlLayout ScrollBars(toolkit::TScrollStyle style) const {
-    return With(&ControlLayout::scroll_bars, style);
+    ControlLayout row = *this;
+    row.scroll_bars = style;
+    return row;
   }
   constexpr ControlLayout Cursor(CursorShape shape) const {
-    return With(&ControlLayout::cursor, shape);
+    ControlLayout row = *this;
+    row.cursor = shape;
+    return row;
   }
   constexpr ControlLayout DataField(std::string_view field) const {
-    return With(&ControlLayout::data_field, field);
+    ControlLayout row = *this;
+    row.data_field = field;
+    return row;
   }
-  constexpr ControlLayout Centered() const { return With(&ControlLayout::center, true); }
-  constexpr ControlLayout Proportional() const { return With(&ControlLayout::proportional, true); }
+  constexpr ControlLayout Centered() const {
+    ControlLayout row = *this;
+    row.center = true;
+    return row;
+  }
+  constexpr ControlLayout Proportional() const {
+    ControlLayout row = *this;
+    row.proportional = true;
+    return row;
+  }
   constexpr ControlLayout FontColor(toolkit::TColor color) const {
-    return With(&ControlLayout::font_color, color);
-  }
-
- private:
-  template <typename Member, typename Value>
-  constexpr ControlLayout With(Member member, Value value) const {
-    ControlLayout copy = *this;
-    copy.*member = value;
-    return copy;
+    ControlLayout row = *this;
+    row.font_color = color;
+    return row;
   }
 };
 
