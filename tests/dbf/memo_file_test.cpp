@@ -19,6 +19,7 @@ using bankwriter::Cell;
 using bankwriter::MemoLayout;
 using bankwriter::TableWriter;
 using dbf_test::OpenReadOnly;
+using dbf_test::ReadCounter;
 using dbf_test::ScratchFolder;
 using dbf_test::TextOf;
 
@@ -286,18 +287,6 @@ TEST(MemoFile, MissingMemoFileGivesEmptyValues) {
   EXPECT_EQ(TextOf(table, "Image"), "<null>");
   EXPECT_EQ(table.OpenValueStream(table.FieldByName("Question"))->Size(), 0u);
 }
-
-class ReadCounter {
- public:
-  ReadCounter() {
-    dbf::SetPositionedReadForTesting([this](int fd, void* buffer, std::size_t count, off_t at) {
-      ++reads;
-      return ::pread(fd, buffer, count, at);
-    });
-  }
-  ~ReadCounter() { dbf::SetPositionedReadForTesting(nullptr); }
-  int reads = 0;
-};
 
 TEST(MemoFile, ValueBufferIsReusedForTheSameBlock) {
   ScratchFolder folder;

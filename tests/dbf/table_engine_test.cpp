@@ -489,18 +489,13 @@ TEST(TableEngine, PositioningOnTheCurrentRecordReadsNothing) {
   const auto path = FiveRecords(folder, {});
   dbf::TDbf table;
   OpenReadOnly(table, path);
-  int reads = 0;
-  dbf::SetPositionedReadForTesting([&](int fd, void* buffer, std::size_t count, off_t offset) {
-    ++reads;
-    return ::pread(fd, buffer, count, offset);
-  });
+  dbf_test::ReadCounter counter;
   table.GoToRecord(1);
-  EXPECT_EQ(reads, 0);
+  EXPECT_EQ(counter.reads, 0);
   table.GoToRecord(4);
-  EXPECT_EQ(reads, 1);
+  EXPECT_EQ(counter.reads, 1);
   table.RereadCurrent();
-  EXPECT_EQ(reads, 2);
-  dbf::SetPositionedReadForTesting(nullptr);
+  EXPECT_EQ(counter.reads, 2);
 }
 
 }  // namespace

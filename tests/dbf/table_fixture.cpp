@@ -1,10 +1,13 @@
 #include "dbf/table_fixture.h"
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+
+#include "dbf/file_access.h"
 
 namespace dbf_test {
 
@@ -35,6 +38,17 @@ bankwriter::Bytes ReadFileBytes(const std::filesystem::path& path) {
 std::string TextOf(dbf::TDbf& table, const std::string& field_name) {
   const dbf::CellValue value = table.ValueOfField(field_name);
   return dbf::IsNull(value) ? "<null>" : dbf::ValueText(value);
+}
+
+ReadCounter::ReadCounter() {
+  dbf::SetPositionedReadForTesting([this](int fd, void* buffer, std::size_t count, off_t at) {
+    ++reads;
+    return ::pread(fd, buffer, count, at);
+  });
+}
+
+ReadCounter::~ReadCounter() {
+  dbf::SetPositionedReadForTesting(nullptr);
 }
 
 }  // namespace dbf_test

@@ -33,4 +33,14 @@ bankwriter::Bytes ReadFileBytes(const std::filesystem::path& path);
 // The text of a memo or binary field of the current record ("<null>" for null).
 std::string TextOf(dbf::TDbf& table, const std::string& field_name);
 
+// Counts the engine's file reads while it lives.
+class ReadCounter {
+ public:
+  ReadCounter();
+  ~ReadCounter();
+  ReadCounter(const ReadCounter&) = delete;
+  ReadCounter& operator=(const ReadCounter&) = delete;
+  int reads = 0;
+};
+
 }  // namespace dbf_test
