@@ -9,6 +9,7 @@ namespace toolkit {
 inline constexpr char kFileNotFound[] = "File not found";  // the file does not exist
 inline constexpr char kAccessDenied[] = "Access denied";   // a folder, or no permission
 inline constexpr char kDiskReadError[] = "Disk read error";
+inline constexpr char kInvalidFileName[] = "Invalid file name";  // a name with a NUL byte
 
 class EInOutError : public dbf::Exception {
  public:

@@ -20,6 +20,8 @@ bool IsLineEndOrCtrlZ(int c) {
 
 void TextFileReader::Open(const std::string& path) {
   Close();
+  // The system would take the name only up to a NUL byte, which is another file.
+  if (path.find('\0') != std::string::npos) throw EInOutError(kInvalidFileName);
   std::error_code error;
   const auto status = std::filesystem::status(path, error);
   if (!std::filesystem::exists(status)) throw EInOutError(kFileNotFound);

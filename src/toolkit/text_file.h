@@ -24,7 +24,8 @@ class TextFileReader {
   TextFileReader& operator=(const TextFileReader&) = delete;
 
   // Opens the file for reading. Throws EInOutError "File not found" when it does not exist,
-  // "Access denied" for a folder or a file that may not be read.
+  // "Access denied" for a folder or a file that may not be read, "Invalid file name" for a name
+  // holding a NUL byte.
   void Open(const std::string& path);
   void Close();
   bool IsOpen() const { return file_ != nullptr; }

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QIcon>
 #include <QImage>
 
@@ -70,6 +71,22 @@ TEST_F(StartupTest, GoodFilesShowOnlyTheNameBoxWithTheInstructionsLoaded) {
   }
   EXPECT_EQ(state.MatchedBoxes + state.FullyCorrect, 0);
   EXPECT_FALSE(state.TestFinished || state.RevealMarks);
+}
+
+TEST_F(StartupTest, TheBundledSampleStartsUp) {
+  const std::filesystem::path sample =
+      std::filesystem::path(ZORVIK_BUILD_DIR) / "examples" / "data";
+  if (!std::filesystem::exists(sample / "zsettings.txt")) GTEST_SKIP() << "sample-test not built";
+  WritePathFile(sample.string() + "/\r\nPC7\r\n");
+  TForm1& form = CreateForm();
+  EXPECT_THAT(Messages(), ElementsAre());
+  EXPECT_THAT(VisibleControls(), UnorderedElementsAre("LabeledEdit1", "LabeledEdit1Label"));
+  EXPECT_FALSE(form.Memo5->Text().empty());
+
+  // The name box, the only control on view, takes the keyboard.
+  form.show();
+  QApplication::setActiveWindow(&form);
+  EXPECT_EQ(QApplication::focusWidget(), form.LabeledEdit1);
 }
 
 TEST_F(StartupTest, MissingPathFileLeavesAnEmptyWindowAfterTheErrorBox) {

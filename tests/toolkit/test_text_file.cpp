@@ -119,6 +119,14 @@ TEST_F(TextFileReaderTest, OpenReportsMissingFilesAndFolders) {
   } catch (const toolkit::EInOutError& e) {
     EXPECT_STREQ(e.what(), "Access denied");
   }
+  // A NUL byte would cut the name short and name another file (here the folder's file.txt).
+  folder_.Write("file.txt", "x");
+  try {
+    file.Open((folder_ / "file.txt").string() + std::string("\0.other", 7));
+    FAIL() << "opened a name with a NUL byte";
+  } catch (const toolkit::EInOutError& e) {
+    EXPECT_STREQ(e.what(), "Invalid file name");
+  }
   EXPECT_FALSE(file.IsOpen());
 }
 
