@@ -26,8 +26,12 @@ auto ReadSettingLine(toolkit::TextFileReader& file, ReadValue read_value) {
   return value;
 }
 
+char ReadChoiceValue(toolkit::TextFileReader& file) {
+  return ReadSettingLine(file, [](auto& f) { return f.ReadChoice(); });
+}
+
 bool ReadChoiceFlag(toolkit::TextFileReader& file) {
-  return ReadSettingLine(file, [](auto& f) { return f.ReadChoice(); }) == kChoiceTrue;
+  return ReadChoiceValue(file) == kChoiceTrue;
 }
 
 std::string ReadTextValue(toolkit::TextFileReader& file) {
@@ -89,7 +93,7 @@ void ReadSettingLines(toolkit::TextFileReader& file, TestState& state) {
   state.TimerEnabled = ReadChoiceFlag(file);
   state.TimeMinutes = ReadNumberValue(file);
   state.RevealAtEnd = ReadChoiceFlag(file);
-  ApplyGradeScale(ReadSettingLine(file, [](auto& f) { return f.ReadChoice(); }), state);
+  ApplyGradeScale(ReadChoiceValue(file), state);
   state.FirstRecord = ReadNumberValue(file);
   state.QuestionCount = ReadNumberValue(file);
   ReadTextValue(file);  // line 11: reserved
