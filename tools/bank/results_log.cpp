@@ -182,7 +182,7 @@ std::optional<std::string> IsoDate(std::string_view date) {
   if (!day || !year || month == 0 || *day < 1 || *day > 31 || *year < 0 || *year > 9999) {
     return std::nullopt;
   }
-  char iso[16];
+  char iso[32];
   std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", *year, month, *day);
   return std::string(iso);
 }
