@@ -174,7 +174,8 @@ class TDbf {
   // The value buffer of a memo or binary field of the current record, position 0.
   TBlobHandle OpenValueStream(const TField& field);
 
-  // Display controls that follow the current record.
+  // Display controls that follow the current record. A link must unsubscribe before the table
+  // is destroyed; destroying the table notifies nobody.
   void Subscribe(TDataLink* link);
   void Unsubscribe(TDataLink* link);
   // While disabled (counted), positioning notifies nobody; the last EnableControls sends one
