@@ -20,8 +20,8 @@ std::string Quiz() {
          "    <name><text>Rivers &amp; maps</text></name>\n"
          "    <questiontext format=\"html\">\n"
          "      <text><![CDATA[<p>Which river is <b>longest</b>?&nbsp;&#8364;</p>\n"
-         "<p><img src=\"@@PLUGINFILE@@/big%20map.png\" alt=\"map\"></p>]]></text>\n"
-         "      <file name=\"big map.png\" path=\"/\" encoding=\"base64\">" +
+         "<p><img src=\"@@PLUGINFILE@@/maps/big%20map.png\" alt=\"map\"></p>]]></text>\n"
+         "      <file name=\"big map.png\" path=\"/maps/\" encoding=\"base64\">" +
          EncodeBase64(kMapBytes) +
          "</file>\n"
          "    </questiontext>\n"
@@ -53,7 +53,7 @@ TEST(MoodleXmlTest, ReadsTextsFractionsAndEmbeddedPictures) {
   EXPECT_EQ(q.title, "Rivers & maps");
   EXPECT_EQ(q.text, "Which river is longest? \xE2\x82\xAC");
   ASSERT_TRUE(q.picture);
-  EXPECT_EQ(q.picture->name, "big map.png");
+  EXPECT_EQ(q.picture->name, "maps/big map.png");
   EXPECT_EQ(q.picture->embedded, kMapBytes);
   EXPECT_EQ(q.picture->line, 8);
   ASSERT_EQ(q.answers.size(), 4u);

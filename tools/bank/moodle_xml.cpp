@@ -55,7 +55,7 @@ struct RichText {
   std::string text;
   int line = 0;
   TextMarkup markup = TextMarkup::kHtmlKeepingLineBreaks;
-  std::map<std::string, std::string> files;  // name -> bytes
+  std::map<std::string, std::string> files;  // "folder/name" below the file area -> bytes
 };
 
 class MoodleXmlReader {
@@ -145,7 +145,11 @@ class MoodleXmlReader {
         rich.line = Line();
         rich.text = Utf8(xml_.readElementText());
       } else if (xml_.name() == u"file") {
-        const std::string name = Utf8(xml_.attributes().value("name"));
+        // The file is referred to by its path below the text's file area and its name.
+        std::string folder = Utf8(xml_.attributes().value("path"));
+        if (folder.starts_with('/')) folder.erase(0, 1);
+        if (!folder.empty() && !folder.ends_with('/')) folder += '/';
+        const std::string name = folder + Utf8(xml_.attributes().value("name"));
         const int line = Line();
         std::optional<std::string> bytes = DecodeBase64(Utf8(xml_.readElementText()));
         if (!bytes) {
