@@ -49,8 +49,8 @@ QImage Saturn() {
 
 // A flag of three equal stripes, vertical or horizontal.
 QImage Flag(QColor first, QColor second, QColor third, bool vertical = true) {
-  constexpr int kWidth = 48;
-  constexpr int kHeight = 32;
+  constexpr int kWidth = 96;
+  constexpr int kHeight = 64;
   QImage image = Canvas(kWidth, kHeight, Qt::white);
   QPainter painter(&image);
   const QColor colours[] = {first, second, third};
@@ -61,7 +61,8 @@ QImage Flag(QColor first, QColor second, QColor third, bool vertical = true) {
       painter.fillRect(0, i * kHeight / 3, kWidth, kHeight / 3 + 1, colours[i]);
     }
   }
-  return image;
+  // Three colours need no more than a palette: an 8-bit BMP stays a few KB.
+  return image.convertToFormat(QImage::Format_Indexed8);
 }
 
 QImage Triangle() {
