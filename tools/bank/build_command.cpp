@@ -223,7 +223,8 @@ int RunBuild(const BuildOptions& options, std::ostream& out, std::ostream& err) 
     return 1;
   }
   out << "wrote " << bank_name << " and " << memo_path.string() << ": "
-      << builder.Questions().size() << " questions, " << builder.Pictures()
+      << builder.Questions().size()
+      << (builder.Questions().size() == 1 ? " question, " : " questions, ") << builder.Pictures()
       << (builder.Pictures() == 1 ? " picture" : " pictures");
   if (builder.Warnings() > 0) {
     out << ", " << builder.Warnings() << (builder.Warnings() == 1 ? " warning" : " warnings");
