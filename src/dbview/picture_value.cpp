@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <string>
 
@@ -50,6 +51,48 @@ void CheckDeclaredSize(const TPictureFormat& format, QImageReader& reader) {
                                     std::to_string(declared.height()) +
                                     " pixels is larger than the limit of " +
                                     std::to_string(kMaxPicturePixels) + " pixels");
+  }
+}
+
+// ICNS: "icns", 32-bit big-endian file length, then elements of a 4-byte type and a 32-bit
+// big-endian length that counts the element's own 8-byte header. A "TOC " element lists
+// (type, length) pairs of the elements that follow.
+constexpr std::size_t kIcnsHeaderSize = 8;  // 4-byte type + 32-bit big-endian length
+
+std::uint32_t DecodeFixed32BE(std::span<const std::byte> bytes) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < 4; ++i)
+    value = (value << 8) | std::to_integer<std::uint32_t>(bytes[i]);
+  return value;
+}
+
+bool IsIcnsLength(std::uint32_t length, std::size_t room) {
+  return length >= kIcnsHeaderSize && length <= room;
+}
+
+// Qt's icon reader trusts the stored lengths and reserves what they claim; a length shorter
+// than its own header or longer than the file makes it reserve gigabytes. Such a file is
+// damaged and refused before it reaches the reader.
+void CheckIcnsStructure(const TPictureFormat& format, std::span<const std::byte> picture) {
+  const auto damaged = [&format] { ThrowInvalidGraphic(format, "damaged icon structure"); };
+  if (picture.size() < kIcnsHeaderSize) damaged();
+  const std::uint32_t file_length = DecodeFixed32BE(picture.subspan(4));
+  if (!IsIcnsLength(file_length, picture.size())) damaged();
+  std::span<const std::byte> elements =
+      picture.subspan(kIcnsHeaderSize, file_length - kIcnsHeaderSize);
+  while (!elements.empty()) {
+    if (elements.size() < kIcnsHeaderSize) damaged();
+    const std::uint32_t length = DecodeFixed32BE(elements.subspan(4));
+    if (!IsIcnsLength(length, elements.size())) damaged();
+    const bool is_toc = std::memcmp(elements.data(), "TOC ", 4) == 0;
+    if (is_toc) {
+      std::span<const std::byte> entries =
+          elements.subspan(kIcnsHeaderSize, length - kIcnsHeaderSize);
+      for (; entries.size() >= kIcnsHeaderSize; entries = entries.subspan(kIcnsHeaderSize)) {
+        if (!IsIcnsLength(DecodeFixed32BE(entries.subspan(4)), file_length)) damaged();
+      }
+    }
+    elements = elements.subspan(length);
   }
 }
 
@@ -108,6 +151,7 @@ PictureValueParts SplitPictureValue(std::span<const std::byte> value) {
 
 QImage DecodePicture(const TPictureFormat& format, std::span<const std::byte> picture) {
   SetPictureMemoryLimit();
+  if (format.CanonicalExtension() == "icns") CheckIcnsStructure(format, picture);
   QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(picture.data()),
                                              static_cast<qsizetype>(picture.size()));
   QBuffer device(&bytes);

@@ -231,6 +231,33 @@ TEST(DecodePictureValueTest, AHugePictureDeclaredInASmallFileIsRefusedBeforeDeco
   }
 }
 
+// Apple icon lengths are 32-bit big-endian and count their own 8-byte header.
+std::string Fixed32BE(std::size_t value) {
+  std::string bytes(4, '\0');
+  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>(value >> (24 - 8 * i));
+  return bytes;
+}
+
+std::string AppleIcon(const std::string& elements) {
+  return "icns" + Fixed32BE(8 + elements.size()) + elements;
+}
+
+TEST(DecodePictureValueTest, AnAppleIconWithDamagedLengthsIsRefusedBeforeTheReaderReservesThem) {
+  const std::string png = WrittenPicture(TwoColourPicture(16, 16), "png");
+  const std::string icp4 = "icp4" + Fixed32BE(8 + png.size()) + png;
+  const std::string damaged[] = {
+      // A table of contents whose entry is shorter than its own header: the reader would
+      // reserve close to 4 GB for it.
+      AppleIcon("TOC " + Fixed32BE(16) + "icp4" + Fixed32BE(0) + icp4),
+      AppleIcon("icp4" + Fixed32BE(8 + png.size() + 100) + png),  // runs past the end
+      AppleIcon("icp4" + Fixed32BE(4) + png),                     // shorter than its header
+      "icns" + Fixed32BE(std::size_t{1} << 31) + icp4,            // file length beyond the data
+  };
+  for (const std::string& file : damaged) {
+    EXPECT_THROW(Decode(PictureValue("icns", file)), EInvalidGraphic);
+  }
+}
+
 TEST(DecodePictureValueTest, TransparencyIsDrawnOverTheWindowBackground) {
   QImage picture(4, 1, QImage::Format_ARGB32);
   picture.setPixel(0, 0, qRgba(0, 0, 0, 0));
