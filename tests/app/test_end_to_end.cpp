@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/test_end_to_end_window.h"
+#include "app/worked_example.h"
 #include "dbview/db_image.h"
 #include "dbview/db_memo.h"
 
@@ -12,20 +13,13 @@ namespace app {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::kWorkedExampleLog;
+using testing::kWorkedExampleReport;
 using testing::MakeQuestion;
 using testing::NumberedQuestions;
 using testing::ReadFile;
 using testing::Settings;
 using testing::TestWindow;
-
-std::string Lines(std::initializer_list<std::string_view> lines) {
-  std::string text;
-  for (std::string_view line : lines) {
-    text += line;
-    text += "\r\n";
-  }
-  return text;
-}
 
 // Twenty questions; record 17 and record 5 are the two of the worked example.
 std::vector<bankwriter::Question> BiologyBank() {
@@ -44,39 +38,6 @@ Settings WorkedExampleSettings() {
   settings.question_count = 2;
   return settings;
 }
-
-const std::string kWorkedExampleLog =
-    Lines({"Ana", "Grade: 3.1", "Computer: PC7", "//Number of correct answers: 6 from possible: 8",
-           "//Percent of correct answers: 75.0%", "//Number of totally answered questions: 1",
-           "//Percent of totally answered questions: 50.0%", "//Middle percent: 62.5%",
-           "for time: 0ч : 2м : 5с", "on date: 14 december 2024 saturday",
-           "name of the file: biology.dbf", "---------------------------------------"});
-
-const std::string kWorkedExampleReport =
-    Lines({"Ana",
-           "Grade: 3.1",
-           "Computer: PC7",
-           "//Number of correct answers: 6 from possible: 8",
-           "//Percent of correct answers: 75.0%",
-           "//Number of total correct answers: 1",
-           "//Percent of number of total correct answers: 50.0%",
-           "//Middle percent: 62.5%",
-           "for time: 0ч : 2м : 5с",
-           "on date: 14 december 2024 saturday",
-           "name of file: biology.dbf",
-           " ",
-           "Q:1  (17 in DB) Which planets have rings?",
-           "A1 T:T  Saturn",
-           "A2 F:F  Mars",
-           "A3 F:F  Mercury",
-           "A4 T:T  Jupiter",
-           " ",
-           "Q:2  (5 in DB) Which of these are prime numbers?",
-           "A1 F:T ******* 9",
-           "A2 T:T  7",
-           "A3 F:F  15",
-           "A4 F:T ******* 21",
-           " "});
 
 // Draws: records 17 and 5, then answer orders 9 (2 3 1 4) and 1 (stored order).
 const std::vector<std::int32_t> kWorkedExampleDraws = {17, 5, 9, 1};

@@ -10,12 +10,15 @@
 #include "app/report_files.h"
 #include "app/reports.h"
 #include "app/test_reports_support.h"
+#include "app/worked_example.h"
 #include "toolkit/errors.h"
 
 namespace app {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::kWorkedExampleLog;
+using testing::kWorkedExampleReport;
 using testing::ReadFile;
 using testing::TempFolder;
 
@@ -35,24 +38,8 @@ TestState ExampleState() {
   return state;
 }
 
-std::string Lines(std::initializer_list<std::string_view> lines) {
-  std::string text;
-  for (std::string_view line : lines) {
-    text += line;
-    text += "\r\n";
-  }
-  return text;
-}
-
 TEST(ReportTexts, WorkedExampleLogBlock) {
-  EXPECT_EQ(
-      ResultsLogBlock(ExampleState(), kExampleDay),
-      Lines({"Ana", "Grade: 3.1", "Computer: PC7",
-             "//Number of correct answers: 6 from possible: 8",
-             "//Percent of correct answers: 75.0%", "//Number of totally answered questions: 1",
-             "//Percent of totally answered questions: 50.0%", "//Middle percent: 62.5%",
-             "for time: 0ч : 2м : 5с", "on date: 14 december 2024 saturday",
-             "name of the file: biology.dbf", "---------------------------------------"}));
+  EXPECT_EQ(ResultsLogBlock(ExampleState(), kExampleDay), kWorkedExampleLog);
 }
 
 TEST(ReportTexts, WorkedExampleReport) {
@@ -69,30 +56,7 @@ TEST(ReportTexts, WorkedExampleReport) {
                                   {"9", "7", "15", "21"},
                                   {false, false, true, false, false},
                                   {false, true, true, false, true}});
-  EXPECT_EQ(report, Lines({"Ana",
-                           "Grade: 3.1",
-                           "Computer: PC7",
-                           "//Number of correct answers: 6 from possible: 8",
-                           "//Percent of correct answers: 75.0%",
-                           "//Number of total correct answers: 1",
-                           "//Percent of number of total correct answers: 50.0%",
-                           "//Middle percent: 62.5%",
-                           "for time: 0ч : 2м : 5с",
-                           "on date: 14 december 2024 saturday",
-                           "name of file: biology.dbf",
-                           " ",
-                           "Q:1  (17 in DB) Which planets have rings?",
-                           "A1 T:T  Saturn",
-                           "A2 F:F  Mars",
-                           "A3 F:F  Mercury",
-                           "A4 T:T  Jupiter",
-                           " ",
-                           "Q:2  (5 in DB) Which of these are prime numbers?",
-                           "A1 F:T ******* 9",
-                           "A2 T:T  7",
-                           "A3 F:F  15",
-                           "A4 F:T ******* 21",
-                           " "}));
+  EXPECT_EQ(report, kWorkedExampleReport);
 }
 
 TEST(ReportTexts, PercentagesAreRightAlignedInFourCharacters) {
