@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
 #include <QImage>
+#include <numeric>
 
 #include "app/assembly.h"
 #include "app/binding.h"
 #include "app/startup.h"
+#include "dbview/db_image.h"
+#include "dbview/db_memo.h"
 #include "test_form_support.h"
 
 namespace app::testing {
@@ -87,6 +91,29 @@ TEST_F(StartupTest, TheBundledSampleStartsUp) {
   form.show();
   QApplication::setActiveWindow(&form);
   EXPECT_EQ(QApplication::focusWidget(), form.LabeledEdit1);
+}
+
+TEST_F(StartupTest, TheBundledSampleShowsItsFirstQuestionWithItsPicture) {
+  const std::filesystem::path sample =
+      std::filesystem::path(ZORVIK_BUILD_DIR) / "examples" / "data";
+  if (!std::filesystem::exists(sample / "zsettings.txt")) GTEST_SKIP() << "sample-test not built";
+  WritePathFile(sample.string() + "/\r\nPC7\r\n");
+  // Draws 1, 2, 3 ... put the sample's questions in their own order; the first is Saturn's.
+  std::vector<std::int32_t> draws(22);
+  std::iota(draws.begin(), draws.end(), 1);
+  random_ = toolkit::ScriptedRandom(draws);
+  TForm1& form = CreateForm();
+  form.LabeledEdit1->setText("Ana");
+  form.LabeledEdit1KeyDown(13, Qt::NoModifier);
+  form.btnStartClick();
+
+  EXPECT_THAT(Messages(), ElementsAre());
+  EXPECT_TRUE(form.DBMemo1->isVisibleTo(&form));
+  EXPECT_EQ(form.DBMemo1->Text(), "Which planet is famous for its large rings?");
+  EXPECT_TRUE(form.DBImage1->HasPicture());
+  const QString folder = QStringLiteral(ZORVIK_BUILD_DIR "/screenshots");
+  QDir().mkpath(folder);
+  EXPECT_TRUE(form.grab().save(folder + "/sample-first-question.png"));
 }
 
 TEST_F(StartupTest, MissingPathFileLeavesAnEmptyWindowAfterTheErrorBox) {
