@@ -20,33 +20,33 @@ namespace {
 
 constexpr int kQuestions = 24;
 
-struct PictureSpec {
+struct PictureShape {
   int width;
   int height;
   const char* format;  // Qt's writer and the value's tag
 };
 
 // The five pictures of a question, largest first; the formats alternate from question to question.
-constexpr PictureSpec kPictures[] = {{1600, 1200, "jpg"},
+constexpr PictureShape kPictures[] = {{1600, 1200, "jpg"},
                                      {1200, 900, "png"},
                                      {1024, 768, "jpg"},
                                      {800, 600, "png"},
                                      {640, 480, "jpg"}};
 
 // A photograph-like picture: smooth gradients with noise, so neither format has it easy.
-std::string PictureFile(const PictureSpec& spec, bool swap_format, std::mt19937& random) {
-  QImage image(spec.width, spec.height, QImage::Format_RGB32);
+std::string PictureFile(const PictureShape& shape, bool swap_format, std::mt19937& random) {
+  QImage image(shape.width, shape.height, QImage::Format_RGB32);
   std::uniform_int_distribution<int> noise(-24, 24);
-  for (int y = 0; y < spec.height; ++y) {
+  for (int y = 0; y < shape.height; ++y) {
     auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < spec.width; ++x) {
-      const int r = std::clamp(x * 255 / spec.width + noise(random), 0, 255);
-      const int g = std::clamp(y * 255 / spec.height + noise(random), 0, 255);
-      const int b = std::clamp((x + y) * 127 / (spec.width + spec.height) + 64, 0, 255);
+    for (int x = 0; x < shape.width; ++x) {
+      const int r = std::clamp(x * 255 / shape.width + noise(random), 0, 255);
+      const int g = std::clamp(y * 255 / shape.height + noise(random), 0, 255);
+      const int b = std::clamp((x + y) * 127 / (shape.width + shape.height) + 64, 0, 255);
       line[x] = qRgb(r, g, b);
     }
   }
-  const bool jpeg = (std::string(spec.format) == "jpg") != swap_format;
+  const bool jpeg = (std::string(shape.format) == "jpg") != swap_format;
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
