@@ -36,10 +36,7 @@ class CountingRandom : public toolkit::RandomSource {
 }  // namespace
 
 int main(int argc, char** argv) {
-  logic_bench::UseOffscreenPlatform();
-  toolkit::TApplication application(argc, argv);
-  logic_bench::FailingReporter reporter;
-  toolkit::SetErrorReporter(&reporter);
+  logic_bench::BenchApplication application(argc, argv);
 
   std::vector<bankwriter::Question> questions(kRecords);
   for (int r = 0; r < kRecords; ++r) {

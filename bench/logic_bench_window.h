@@ -99,4 +99,18 @@ inline void UseOffscreenPlatform() {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
 }
 
+// The application object on the offscreen platform, with every error failing the benchmark.
+class BenchApplication {
+ public:
+  BenchApplication(int& argc, char** argv)
+      : offscreen_((UseOffscreenPlatform(), true)), application_(argc, argv) {
+    toolkit::SetErrorReporter(&reporter_);
+  }
+
+ private:
+  bool offscreen_;
+  FailingReporter reporter_;  // outlives the application object
+  toolkit::TApplication application_;
+};
+
 }  // namespace logic_bench

@@ -67,10 +67,7 @@ double Worst(const std::vector<double>& values) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  logic_bench::UseOffscreenPlatform();
-  toolkit::TApplication application(argc, argv);
-  logic_bench::FailingReporter reporter;
-  toolkit::SetErrorReporter(&reporter);
+  logic_bench::BenchApplication application(argc, argv);
 
   std::mt19937 random(7);
   std::vector<bankwriter::Question> questions(kQuestions);

@@ -76,10 +76,7 @@ double BaselineMilliseconds(const app::TestState& state, dbf::TDbf& table,
 }  // namespace
 
 int main(int argc, char** argv) {
-  logic_bench::UseOffscreenPlatform();
-  toolkit::TApplication application(argc, argv);
-  logic_bench::FailingReporter reporter;
-  toolkit::SetErrorReporter(&reporter);
+  logic_bench::BenchApplication application(argc, argv);
 
   std::mt19937 random(11);
   std::uniform_int_distribution<std::size_t> text_size(20, 400);
