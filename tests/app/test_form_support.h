@@ -17,7 +17,7 @@
 #include "qt_test_main.h"
 #include "toolkit/clock.h"
 #include "toolkit/random.h"
-#include "toolkit/temp_folder.h"
+#include "temp_folder.h"
 
 namespace app::testing {
 

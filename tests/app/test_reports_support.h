@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include "temp_folder.h"
+
 namespace app::testing {
 
 inline std::string ReadFile(const std::filesystem::path& path) {
@@ -19,32 +21,7 @@ inline std::string ReadFile(const std::filesystem::path& path) {
   return bytes.str();
 }
 
-// A fresh folder under /tmp, removed with everything in it.
-class TempFolder {
- public:
-  TempFolder() {
-    char pattern[] = "/tmp/zorvik-reports-XXXXXX";
-    path_ = ::mkdtemp(pattern);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
-    std::filesystem::remove_all(path_, ignored);
-  }
-  // The data folder as the path file gives it: with its trailing separator.
-  std::string DataFolder() const { return path_.string() + "/"; }
-  const std::filesystem::path& path() const { return path_; }
-  std::size_t EntryCount() const {
-    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(path_),
-                                                  std::filesystem::directory_iterator()));
-  }
-
- private:
-  std::filesystem::path path_;
-};
+using testing_support::TempFolder;
 
 // Permission bits bind root only through another user id: a test run as root takes the id of
 // "nobody" while the guard lives.

@@ -20,7 +20,7 @@ using bankwriter::MemoLayout;
 using bankwriter::TableWriter;
 using dbf_test::OpenReadOnly;
 using dbf_test::ReadCounter;
-using dbf_test::ScratchFolder;
+using dbf_test::TempFolder;
 using dbf_test::TextOf;
 
 std::string Repeated(std::size_t size) {
@@ -60,7 +60,7 @@ TEST(MemoFile, ValuesComeBackInEveryLayout) {
                                      Repeated(600),
                                      Repeated(70000),
                                      "line 1\r\nline 2"};
-  ScratchFolder folder;
+  TempFolder folder;
   for (const LayoutCase& c : layouts) {
     std::vector<std::string> layout_values = values;
     if (c.layout != MemoLayout::kTerminated) {
@@ -110,7 +110,7 @@ Bytes Counted(std::uint32_t stored_length, std::string_view data) {
 }
 
 // One memo field whose record n points at block blocks[n - 1].
-std::filesystem::path TableOverMemo(const ScratchFolder& folder, int level,
+std::filesystem::path TableOverMemo(const TempFolder& folder, int level,
                                     const std::vector<std::string>& blocks, const Bytes& memo) {
   TableWriter writer(level, {{"MEMO", 'M'}});
   for (const std::string& block : blocks) writer.AddRecord({Cell::Raw(block)});
@@ -205,7 +205,7 @@ TEST(MemoFile, DbaseValueEdgeCases) {
        "a\x1A\x1A"
        "b"},
   };
-  ScratchFolder folder;
+  TempFolder folder;
   for (const CraftedCase& c : cases) {
     const std::string cell = std::string(10 - c.cell.size(), ' ') + c.cell;
     const auto path = TableOverMemo(folder, c.level, {cell}, DbaseMemo(c.block_length, c.blocks));
@@ -243,7 +243,7 @@ TEST(MemoFile, FoxProValueEdgeCases) {
       {"length past the end", 64, fox_value(1000, "abc"), ""},
       {"block length 0 means 512", 0, fox_value(3, "xyz"), "xyz"},
   };
-  ScratchFolder folder;
+  TempFolder folder;
   for (const auto& [what, block_length, value, expected] : cases) {
     // Level 25 memo cells of width 4: little-endian block numbers.
     TableWriter writer(25, {{"MEMO", 'M', 4}});
@@ -260,7 +260,7 @@ TEST(MemoFile, FoxProValueEdgeCases) {
 // A file of a few bytes may not make the reader allocate much: every crafted length and block
 // number stays within the file.
 TEST(MemoFile, CraftedLengthsAllocateNoMoreThanTheFile) {
-  ScratchFolder folder;
+  TempFolder folder;
   std::vector<std::string> cells;
   for (const char* block : {"1", "2", "3", "2147483647", "-999999999", "99999999"}) {
     cells.push_back(std::string(10 - std::strlen(block), ' ') + block);
@@ -277,7 +277,7 @@ TEST(MemoFile, CraftedLengthsAllocateNoMoreThanTheFile) {
 }
 
 TEST(MemoFile, MissingMemoFileGivesEmptyValues) {
-  ScratchFolder folder;
+  TempFolder folder;
   TableWriter writer(7, {{"Question", 'M'}, {"Image", 'B'}});
   writer.AddRecord({Cell::Memo("text"), Cell::Blank()});
   bankwriter::WriteBytes(folder / "bank.dbf", writer.TableBytes());
@@ -289,7 +289,7 @@ TEST(MemoFile, MissingMemoFileGivesEmptyValues) {
 }
 
 TEST(MemoFile, ValueBufferIsReusedForTheSameBlock) {
-  ScratchFolder folder;
+  TempFolder folder;
   TableWriter writer(7, {{"Question", 'M'}, {"Image", 'B'}});
   writer.AddRecord({Cell::Memo("first"), Cell::Memo(Repeated(20000))});
   writer.AddRecord({Cell::Memo("second"), Cell::Blank()});
@@ -338,7 +338,7 @@ TEST(MemoFile, ValueBufferIsReusedForTheSameBlock) {
 
 // Values longer than the read-ahead window: at most one read for what the window lacks.
 TEST(MemoFile, LongValuesAreReadStraightIntoTheirBuffer) {
-  ScratchFolder folder;
+  TempFolder folder;
   TableWriter writer(7, {{"Image", 'B'}});
   for (std::size_t size : {300000u, 70000u, 100u}) writer.AddRecord({Cell::Memo(Repeated(size))});
   writer.Write(folder / "bank.dbf");
@@ -359,7 +359,7 @@ TEST(MemoFile, LongValuesAreReadStraightIntoTheirBuffer) {
 
 // A holder may outlive the table's hold on its buffer.
 TEST(MemoFile, HandlesOutliveClosing) {
-  ScratchFolder folder;
+  TempFolder folder;
   TableWriter writer(7, {{"Question", 'M'}});
   writer.AddRecord({Cell::Memo("kept")});
   writer.Write(folder / "bank.dbf");

@@ -48,7 +48,7 @@ void AppendFromAnotherProcess(const std::filesystem::path& path, int records_bef
 }
 
 TEST(SharedAccess, RecordsAppendedByAnotherProgramBecomeVisible) {
-  dbf_test::ScratchFolder folder;
+  dbf_test::TempFolder folder;
   const auto path = folder / "bank.dbf";
   Numbers(1, 5).Write(path);
   dbf::TDbf table;
@@ -67,7 +67,7 @@ TEST(SharedAccess, RecordsAppendedByAnotherProgramBecomeVisible) {
 }
 
 TEST(SharedAccess, PositioningBeyondTheKnownEndFindsNewRecords) {
-  dbf_test::ScratchFolder folder;
+  dbf_test::TempFolder folder;
   const auto path = folder / "bank.dbf";
   Numbers(1, 3).Write(path);
   dbf::TDbf table;
@@ -99,7 +99,7 @@ class LockSimulation {
 };
 
 TEST(SharedAccess, ReadsWaitOutAShortLock) {
-  dbf_test::ScratchFolder folder;
+  dbf_test::TempFolder folder;
   const auto path = folder / "bank.dbf";
   Numbers(1, 3).Write(path);
   dbf::TDbf table;
@@ -114,7 +114,7 @@ TEST(SharedAccess, ReadsWaitOutAShortLock) {
 }
 
 TEST(SharedAccess, ALockThatOutlastsTheLimitFailsNamingTheFile) {
-  dbf_test::ScratchFolder folder;
+  dbf_test::TempFolder folder;
   const auto path = folder / "bank.dbf";
   Numbers(1, 3).Write(path);
   dbf::TDbf table;
@@ -131,7 +131,7 @@ TEST(SharedAccess, ALockThatOutlastsTheLimitFailsNamingTheFile) {
 }
 
 TEST(SharedAccess, OtherReadErrorsAreNotRetried) {
-  dbf_test::ScratchFolder folder;
+  dbf_test::TempFolder folder;
   const auto path = folder / "bank.dbf";
   Numbers(1, 3).Write(path);
   dbf::TDbf table;

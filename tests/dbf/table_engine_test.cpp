@@ -19,7 +19,7 @@ using bankwriter::Bytes;
 using bankwriter::Cell;
 using bankwriter::TableWriter;
 using dbf_test::OpenReadOnly;
-using dbf_test::ScratchFolder;
+using dbf_test::TempFolder;
 using dbf_test::TextOf;
 
 class ProgramFolderOverride {
@@ -92,10 +92,10 @@ TEST(TableEngine, TableAndMemoNames) {
 }
 
 TEST(TableEngine, OpeningErrors) {
-  ScratchFolder folder;
+  TempFolder folder;
   dbf::TDbf table;
   table.SetReadOnly(true);
-  table.SetFilePath(folder.Path().string());
+  table.SetFilePath(folder.path().string());
   const std::string missing = (folder / "missing.dbf").string();
   for (const std::string& name : {std::string("missing.dbf"), std::string()}) {
     table.SetTableName(name);
@@ -105,7 +105,7 @@ TEST(TableEngine, OpeningErrors) {
     } catch (const dbf::Exception& error) {
       EXPECT_EQ(typeid(error), typeid(dbf::Exception));
       EXPECT_EQ(std::string(error.what()),
-                "Open: file not found: \"" + folder.Path().string() + "/" + name + "\".");
+                "Open: file not found: \"" + folder.path().string() + "/" + name + "\".");
     }
     EXPECT_FALSE(table.Active());
   }
@@ -131,7 +131,7 @@ TEST(TableEngine, OpeningErrors) {
 }
 
 TEST(TableEngine, NamesWithoutExtensionAndCapitalMemoExtensions) {
-  ScratchFolder folder;
+  TempFolder folder;
   const auto bank = [](const std::string& which, const std::string& text) {
     TableWriter writer(7, {{"WHICH", 'C', 8}, {"Question", 'M'}});
     writer.AddRecord({Cell::Text(which), Cell::Memo(text)});
@@ -158,7 +158,7 @@ TEST(TableEngine, NamesWithoutExtensionAndCapitalMemoExtensions) {
 }
 
 TEST(TableEngine, SettingsWhileOpen) {
-  ScratchFolder folder;
+  TempFolder folder;
   TableWriter writer(7, {{"NAME", 'C', 3}});
   writer.AddRecord({Cell::Text("one")});
   writer.Write(folder / "t.dbf");
@@ -193,7 +193,7 @@ TEST(TableEngine, SettingsWhileOpen) {
 }
 
 // Records 1 to 5 with the given ones deleted; each record's NAME is its number.
-std::filesystem::path FiveRecords(const ScratchFolder& folder, std::vector<int> deleted) {
+std::filesystem::path FiveRecords(const TempFolder& folder, std::vector<int> deleted) {
   TableWriter writer(7, {{"NAME", 'C', 2}});
   for (int n = 1; n <= 5; ++n) {
     const bool is_deleted = std::find(deleted.begin(), deleted.end(), n) != deleted.end();
@@ -205,7 +205,7 @@ std::filesystem::path FiveRecords(const ScratchFolder& folder, std::vector<int> 
 }
 
 TEST(TableEngine, GoToRecordFallsBackOverDeletedRecords) {
-  ScratchFolder folder;
+  TempFolder folder;
   struct Step {
     std::int32_t go_to;
     std::int32_t current;
@@ -229,7 +229,7 @@ TEST(TableEngine, GoToRecordFallsBackOverDeletedRecords) {
 }
 
 TEST(TableEngine, ShownDeletedRecordsArePositionedOn) {
-  ScratchFolder folder;
+  TempFolder folder;
   dbf::TDbf table;
   table.SetShowDeleted(true);
   OpenReadOnly(table, FiveRecords(folder, {1, 3}));
@@ -240,7 +240,7 @@ TEST(TableEngine, ShownDeletedRecordsArePositionedOn) {
 }
 
 TEST(TableEngine, AllRecordsDeletedShowsAnEmptyTable) {
-  ScratchFolder folder;
+  TempFolder folder;
   dbf::TDbf table;
   OpenReadOnly(table, FiveRecords(folder, {1, 2, 3, 4, 5}));
   EXPECT_EQ(table.RecordTotal(), 5);
@@ -262,7 +262,7 @@ TEST(TableEngine, LogicalCells) {
       {"0", "false"}, {" ", "null"},  {std::string(1, '\0'), "false"}};
   TableWriter writer(7, {{"A1Correct", 'L'}});
   for (const auto& [cell, expected] : cases) writer.AddRecord({Cell::Raw(cell)});
-  ScratchFolder folder;
+  TempFolder folder;
   writer.Write(folder / "flags.dbf");
   dbf::TDbf table;
   OpenReadOnly(table, folder / "flags.dbf");
@@ -281,7 +281,7 @@ TEST(TableEngine, LogicalCells) {
 }
 
 TEST(TableEngine, FieldLookupIgnoresLetterCase) {
-  ScratchFolder folder;
+  TempFolder folder;
   bankwriter::Question question;
   question.text = "What?";
   question.answers = {"one", "two", "three", "four"};
@@ -332,7 +332,7 @@ TEST(TableEngine, MemoCellsGiveBlockNumbers) {
 }
 
 TEST(TableEngine, NullMemoAndEmptyMemo) {
-  ScratchFolder folder;
+  TempFolder folder;
   TableWriter writer(7, {{"Question", 'M'}});
   writer.AddRecord({Cell::Blank()});
   writer.AddRecord({Cell::Raw("         0")});
@@ -365,7 +365,7 @@ TEST(TableEngine, OtherCellTypes) {
   writer.AddRecord({Cell::Blank(), Cell::Blank(), Cell::Text("x"), Cell::Text("2024-1-1"),
                     Cell::Raw(std::string("\x7F\xFF\xFF\xFF", 4)),
                     Cell::Raw(std::string("\x3F\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 8))});
-  ScratchFolder folder;
+  TempFolder folder;
   writer.Write(folder / "t.dbf");
   dbf::TDbf table;
   OpenReadOnly(table, folder / "t.dbf");
@@ -403,7 +403,7 @@ class RecordingLink : public dbf::TDataLink {
 };
 
 TEST(TableEngine, LinksFollowTheCurrentRecord) {
-  ScratchFolder folder;
+  TempFolder folder;
   const auto path = FiveRecords(folder, {});
   std::vector<std::string> log;
   RecordingLink first("first", log);
@@ -453,7 +453,7 @@ TEST(TableEngine, HeaderWriteBackOnlyWhenWritable) {
   Bytes bytes = writer.TableBytes();
   bytes[4] = 100;
   bytes[28] = 1;
-  ScratchFolder folder;
+  TempFolder folder;
   const auto path = folder / "t.dbf";
   bankwriter::WriteBytes(path, bytes);
 
@@ -466,7 +466,7 @@ TEST(TableEngine, HeaderWriteBackOnlyWhenWritable) {
   EXPECT_EQ(dbf_test::ReadFileBytes(path), bytes);
 
   dbf::TDbf writable;
-  writable.SetFilePath(folder.Path().string());
+  writable.SetFilePath(folder.path().string());
   writable.SetTableName("t.dbf");
   writable.Open();
   writable.Close();
@@ -485,7 +485,7 @@ TEST(TableEngine, HeaderWriteBackOnlyWhenWritable) {
 }
 
 TEST(TableEngine, PositioningOnTheCurrentRecordReadsNothing) {
-  ScratchFolder folder;
+  TempFolder folder;
   const auto path = FiveRecords(folder, {});
   dbf::TDbf table;
   OpenReadOnly(table, path);

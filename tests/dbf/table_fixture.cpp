@@ -11,17 +11,6 @@
 
 namespace dbf_test {
 
-ScratchFolder::ScratchFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "zorvik-dbf-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-ScratchFolder::~ScratchFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
 void OpenReadOnly(dbf::TDbf& table, const std::filesystem::path& table_file) {
   table.SetExclusive(false);
   table.SetReadOnly(true);

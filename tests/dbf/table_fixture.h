@@ -8,22 +8,11 @@
 
 #include "bankwriter/bank_writer.h"
 #include "dbf/dbf.h"
+#include "temp_folder.h"
 
 namespace dbf_test {
 
-// A fresh folder, removed with everything in it at the end of the test.
-class ScratchFolder {
- public:
-  ScratchFolder();
-  ~ScratchFolder();
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const std::filesystem::path& Path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
+using testing_support::TempFolder;
 
 // Opens the table file read-only and shared, as the program does.
 void OpenReadOnly(dbf::TDbf& table, const std::filesystem::path& table_file);

@@ -18,14 +18,14 @@ using bankwriter::Cell;
 using bankwriter::FieldSpec;
 using bankwriter::TableWriter;
 using dbf_test::OpenReadOnly;
-using dbf_test::ScratchFolder;
+using dbf_test::TempFolder;
 
 void PutFixed16LE(Bytes& bytes, std::size_t at, std::uint32_t value) {
   bytes[at] = static_cast<std::uint8_t>(value);
   bytes[at + 1] = static_cast<std::uint8_t>(value >> 8);
 }
 
-std::filesystem::path WriteTable(const ScratchFolder& folder, const Bytes& bytes,
+std::filesystem::path WriteTable(const TempFolder& folder, const Bytes& bytes,
                                  const std::string& name = "t.dbf") {
   const auto path = folder / name;
   bankwriter::WriteBytes(path, bytes);
@@ -69,7 +69,7 @@ TEST(TableHeader, VersionByteSelectsTheLevel) {
       {3, 0x00, 0x00, "Invalid DBF file."}, {3, 0x06, 0x00, "Invalid DBF file."},
       {3, 0x87, 0x00, "Invalid DBF file."}, {3, 0x38, 0x00, "Invalid DBF file."},
   };
-  ScratchFolder folder;
+  TempFolder folder;
   for (const VersionCase& c : cases) {
     TableWriter writer(c.writer_level, {{"NAME", 'C', 4}});
     writer.AddRecord({Cell::Text("abcd")});
@@ -82,7 +82,7 @@ TEST(TableHeader, VersionByteSelectsTheLevel) {
 }
 
 TEST(TableHeader, DescriptorLoopStopsAtTheTerminatorOrTheLimit) {
-  ScratchFolder folder;
+  TempFolder folder;
   const std::vector<FieldSpec> three = {{"A", 'C', 1}, {"B", 'C', 1}, {"C", 'C', 1}};
 
   // Level 7: three descriptors and the terminator, header room for many more.
@@ -121,7 +121,7 @@ TEST(TableHeader, MalformedDescriptorsAreRejected) {
       {"type + below level 7", 3, 11, '+'}, {"type x at level 7", 7, 32, 'x'},
       {"type 0x00", 25, 11, 0x00},
   };
-  ScratchFolder folder;
+  TempFolder folder;
   for (const Case& c : cases) {
     Bytes bytes = TableWriter(c.level, {{"NAME", 'C', 4}}).TableBytes();
     bytes[(c.level == 7 ? 68 : 32) + c.patch_at] = c.byte;
@@ -130,7 +130,7 @@ TEST(TableHeader, MalformedDescriptorsAreRejected) {
 }
 
 TEST(TableHeader, ZeroHeaderOrRecordLengthOpensEmpty) {
-  ScratchFolder folder;
+  TempFolder folder;
   for (const std::size_t offset : {8u, 10u}) {
     TableWriter writer(3, {{"NAME", 'C', 4}});
     writer.AddRecord({Cell::Text("abcd")});
@@ -146,7 +146,7 @@ TEST(TableHeader, ZeroHeaderOrRecordLengthOpensEmpty) {
 
 // Every prefix of a table file either opens or fails with the engine's error.
 TEST(TableHeader, TruncatedFilesOpenOrFailCleanly) {
-  ScratchFolder folder;
+  TempFolder folder;
   TableWriter writer(7, {{"Question", 'M'}, {"A1Correct", 'L'}, {"N", 'N', 5}});
   writer.AddRecord({Cell::Memo("text"), Cell::Flag(true), Cell::Text("12")});
   const Bytes full = writer.TableBytes();
@@ -205,7 +205,7 @@ TEST(TableHeader, TypeLettersMapToFieldTypes) {
 }
 
 TEST(TableHeader, RecordLayoutUsesStoredWidths) {
-  ScratchFolder folder;
+  TempFolder folder;
   // Lower-case letters, 0x91 for C, a 25-wide number and a level 25 text wider than 255.
   TableWriter writer(3, {{"big", 'N', 25}, {"memo", 'm'}, {"tail", 'C', 3}, {"alt", 'C', 2}});
   writer.AddRecord({Cell::Text("1"), Cell::Blank(), Cell::Text("xyz"), Cell::Text("ok")});
@@ -231,7 +231,7 @@ TEST(TableHeader, RecordLayoutUsesStoredWidths) {
 
 // Fields laid out past the record length: cells are cut at the end of the record.
 TEST(TableHeader, CellsStayWithinTheirRecord) {
-  ScratchFolder folder;
+  TempFolder folder;
   TableWriter writer(3, {{"NAME", 'C', 5}, {"FLAG", 'L'}, {"MEMO", 'M'}, {"AFTER", 'C', 30}});
   writer.AddRecord({Cell::Text("abcde"), Cell::Flag(true), Cell::Memo("x"), Cell::Text("y")});
   writer.AddRecord({Cell::Text("fghij"), Cell::Flag(false), Cell::Memo("z"), Cell::Text("w")});
@@ -260,7 +260,7 @@ TEST(TableHeader, RecordCountFollowsTheFileSize) {
 
   const std::pair<std::size_t, std::int32_t> cases[] = {
       {1293, 10}, {1294, 10}, {1392, 10}, {1393, 11}, {292, 0}, {293, 0}, {393, 1}};
-  ScratchFolder folder;
+  TempFolder folder;
   for (const auto& [size, total] : cases) {
     Bytes bytes = ten;
     bytes.resize(size, 0x1A);
@@ -293,7 +293,7 @@ TEST(TableHeader, CodePageOfTheFile) {
     EXPECT_EQ(dbf::CodePageOfLanguageDriverName(name), code_page) << name;
   }
 
-  ScratchFolder folder;
+  TempFolder folder;
   TableWriter level4(4, {{"NAME", 'C', 4}});
   level4.SetLanguageDriver(0x57);
   dbf::TDbfFile file4;
@@ -334,7 +334,7 @@ TEST(TableHeader, Level7FieldProperties) {
 
   TableWriter writer(7, {{"ID", 'C', 4}, {"CODE", 'C', 4}});
   writer.SetHeaderTail(tail);
-  ScratchFolder folder;
+  TempFolder folder;
   dbf::TDbfFile file;
   file.Open(WriteTable(folder, writer.TableBytes()).string(), true, false);
   ASSERT_EQ(file.Fields().size(), 2u);
@@ -347,7 +347,7 @@ TEST(TableHeader, Level7FieldProperties) {
 }
 
 TEST(TableHeader, RepeatedNamesGetSuffixes) {
-  ScratchFolder folder;
+  TempFolder folder;
   TableWriter writer(3, {{"ID", 'C', 1}, {"id", 'C', 1}, {"Id", 'C', 1}, {"ID2", 'C', 1}});
   writer.AddRecord({Cell::Text("a"), Cell::Text("b"), Cell::Text("c"), Cell::Text("d")});
   dbf::TDbf table;
@@ -365,7 +365,7 @@ TEST(TableHeader, NullFlagsMarkNullFields) {
   TableWriter writer(25, {{"NAME", 'C', 3, 0, 2}, {"NUM", 'I', 4, 0, 2}, {"_NullFlags", '0', 1}});
   writer.AddRecord({Cell::Text("abc"), Cell::Raw(std::string("\x07\0\0\0", 4)), Cell::Raw("\x01")});
   writer.AddRecord({Cell::Text("def"), Cell::Raw(std::string("\x07\0\0\0", 4)), Cell::Raw("\x02")});
-  ScratchFolder folder;
+  TempFolder folder;
   dbf::TDbf table;
   OpenReadOnly(table, WriteTable(folder, writer.TableBytes()));
   EXPECT_TRUE(dbf::IsNull(table.ValueOfField("NAME")));

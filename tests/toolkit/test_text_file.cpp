@@ -3,7 +3,7 @@
 #include <string>
 
 #include "toolkit/errors.h"
-#include "toolkit/temp_folder.h"
+#include "temp_folder.h"
 #include "toolkit/text_file.h"
 
 namespace {

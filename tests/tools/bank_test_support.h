@@ -9,24 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "temp_folder.h"
+
 namespace bank_test {
 
-// A fresh folder under the system's temporary folder, removed with its contents at the end.
-class ScratchFolder {
- public:
-  ScratchFolder();
-  ~ScratchFolder();
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-  const std::filesystem::path& Path() const { return path_; }
-  std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
-  // Writes a file inside the folder, making the folders on the way.
-  std::filesystem::path Write(std::string_view name, std::string_view bytes) const;
-
- private:
-  std::filesystem::path path_;
-};
+using testing_support::TempFolder;
 
 std::string ReadFile(const std::filesystem::path& path);
 

@@ -24,7 +24,7 @@ class BuildCommandTest : public ::testing::Test {
 
   std::string Bank() const { return (folder_ / "out" / "bank.dbf").string(); }
 
-  ScratchFolder folder_;
+  TempFolder folder_;
   const std::string png_, gif_, jpeg_, tiff_, bmp_;
 };
 
@@ -160,7 +160,7 @@ TEST_F(BuildCommandTest, BadSourcesNameTheLineAndWriteNothing) {
   EXPECT_EQ(RunTool({"build", source, "-o", bank}).exit_code, 1);
   EXPECT_EQ(ReadFile(bank), table_bytes);
   int files = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder_.Path())) {
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
     ++files;
   }
   EXPECT_EQ(files, 5);  // ok.png, broken.png, q.gift, bank.dbf, bank.dbt
@@ -215,7 +215,7 @@ TEST(CommandLineTest, AnswersHelpAndRefusesWrongCommandLines) {
 }
 
 TEST(CommandLineTest, AMissingSourceIsNamed) {
-  ScratchFolder folder;
+  TempFolder folder;
   const std::string missing = (folder / "nothing.gift").string();
   const CommandResult result = RunTool({"build", missing, "-o", (folder / "b.dbf").string()});
   EXPECT_EQ(result.exit_code, 1);

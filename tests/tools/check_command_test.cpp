@@ -19,7 +19,7 @@ bankwriter::Question GoodQuestion(const std::string& text, const std::string& pn
 }
 
 TEST(CheckCommandTest, ListsExactlyTheRecordsThatFailOrLookWrong) {
-  ScratchFolder folder;
+  TempFolder folder;
   const std::string png = dbview_test::WrittenPicture(dbview_test::TwoColourPicture(4, 4), "png");
   std::vector<bankwriter::Question> questions(5, GoodQuestion("Q", png));
   questions[1].answers[2] = std::nullopt;                                  // null "Answer3"
@@ -55,7 +55,7 @@ TEST(CheckCommandTest, ListsExactlyTheRecordsThatFailOrLookWrong) {
 }
 
 TEST(CheckCommandTest, NamesOddPicturesMissingFieldsAndMissingFiles) {
-  ScratchFolder folder;
+  TempFolder folder;
   std::vector<bankwriter::Question> questions(3);
   for (auto& question : questions) {
     question.text = "Q";

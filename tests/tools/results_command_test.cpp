@@ -25,7 +25,7 @@ std::string Block(const std::string& name, const std::string& grade, const std::
 }
 
 TEST(ResultsCommandTest, OneRowPerBlockAndACutLastBlock) {
-  ScratchFolder folder;
+  TempFolder folder;
   const std::string log = Block("Ana", "3.1", "6", "75.0", "0\xD1\x87 : 2\xD0\xBC : 5\xD1\x81",
                                 "14 december 2024 saturday") +
                           Block("=HYPERLINK(\"x\")", "5.0", "8", "100.0",
@@ -55,7 +55,7 @@ TEST(ResultsCommandTest, OneRowPerBlockAndACutLastBlock) {
 }
 
 TEST(ResultsCommandTest, AMissingLogWritesNothing) {
-  ScratchFolder folder;
+  TempFolder folder;
   const std::string csv_path = (folder / "results.csv").string();
   const CommandResult result =
       RunTool({"results", (folder / "zresults.txt").string(), "-o", csv_path});

@@ -4,8 +4,10 @@
 
 #include <stdlib.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -19,12 +21,21 @@ class TempFolder {
   }
   ~TempFolder() {
     std::error_code ignored;
+    // A test may have taken the write permission away.
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
     std::filesystem::remove_all(path_, ignored);
   }
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
+  // The folder as a path file names a data folder: with its trailing separator.
+  std::string DataFolder() const { return path_.string() + "/"; }
+  std::size_t EntryCount() const {
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(path_),
+                                                  std::filesystem::directory_iterator()));
+  }
   std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
 
   // Writes the bytes to the file `name` inside the folder (folders on the way are made).
