@@ -8,6 +8,7 @@
 #include "bank/check_command.h"
 #include "bank/dump_command.h"
 #include "bank/results_command.h"
+#include "bank/stats_command.h"
 
 namespace bank {
 namespace {
@@ -25,6 +26,7 @@ constexpr std::string_view kMainHelp =
     "  check BANK.dbf                 list the questions that would fail or look wrong\n"
     "  dump TABLE.dbf                 print a dBase table's header and records as JSON lines\n"
     "  results LOG -o RESULTS.csv     turn the results log zresults.txt into a CSV file\n"
+    "  stats DATAFOLDER               a statistics page of the tests: which questions worked\n"
     "\n"
     "Run 'zorvikan-bank COMMAND --help' for the options of a command.\n"
     "Exit codes: 0 success, 1 failure, 2 wrong command line.\n";
@@ -90,11 +92,34 @@ constexpr std::string_view kResultsHelp =
     "  -o, --output RESULTS.csv  the CSV file to write\n"
     "  -h, --help                show this help\n";
 
+constexpr std::string_view kStatsHelp =
+    "Usage: zorvikan-bank stats DATAFOLDER [-o stats.html] [--csv ITEMS.csv] [--bank NAME]\n"
+    "                          [--from YYYY-MM-DD] [--to YYYY-MM-DD]\n"
+    "\n"
+    "Reads the results log zresults.txt and every candidate report of a data folder and\n"
+    "writes one HTML page (open it in a browser or print it) with, per question bank: the\n"
+    "results (mean, median, standard deviation), a grade histogram, and per question how\n"
+    "often it was given, its facility, its discrimination index and how often each answer\n"
+    "was ticked. Questions a teacher should look at are flagged and listed first: fully\n"
+    "right below 20% or above 95%, discrimination below 0.1, a wrong answer ticked more\n"
+    "often than a right one, an answer never ticked. The page defines every number.\n"
+    "Reports that cannot be read and cut blocks of the log are left out with a warning.\n"
+    "\n"
+    "Options:\n"
+    "  -o, --output PAGE.html    the page to write (default stats.html)\n"
+    "  --csv ITEMS.csv           also write the question table as CSV for a spreadsheet\n"
+    "  --bank NAME               only the tests of this question bank (its table name,\n"
+    "                            with or without .dbf); default: every bank, one section each\n"
+    "  --from YYYY-MM-DD         only the tests of this day and later\n"
+    "  --to YYYY-MM-DD           only the tests of this day and earlier\n"
+    "  -h, --help                show this help\n";
+
 // The options and positional arguments of one command.
 struct ParsedArguments {
   std::vector<std::string> positional;
   std::optional<std::string> output;
   std::optional<std::string> format;
+  std::optional<std::string> csv, bank, from, to;
   bool skip_unsupported = false;
   bool help = false;
 };
@@ -109,6 +134,7 @@ struct AcceptedOptions {
   bool output = false;
   bool format = false;
   bool skip_unsupported = false;
+  bool selection = false;  // --csv, --bank, --from, --to
 };
 
 ParsedArguments ParseArguments(const std::vector<std::string>& arguments,
@@ -143,6 +169,14 @@ ParsedArguments ParseArguments(const std::vector<std::string>& arguments,
       parsed.output = take_value();
     } else if (accepted.format && name == "--format") {
       parsed.format = take_value();
+    } else if (accepted.selection && name == "--csv") {
+      parsed.csv = take_value();
+    } else if (accepted.selection && name == "--bank") {
+      parsed.bank = take_value();
+    } else if (accepted.selection && name == "--from") {
+      parsed.from = take_value();
+    } else if (accepted.selection && name == "--to") {
+      parsed.to = take_value();
     } else if (accepted.skip_unsupported && name == "--skip-unsupported" && !value) {
       parsed.skip_unsupported = true;
     } else {
@@ -184,6 +218,33 @@ int Results(const ParsedArguments& parsed, std::ostream& out, std::ostream& err)
   return RunResults(parsed.positional[0], *parsed.output, out, err);
 }
 
+std::optional<CalendarDate> DateOption(const std::optional<std::string>& value,
+                                       std::string_view option) {
+  if (!value) return std::nullopt;
+  const auto date = ParseIsoDate(*value);
+  if (!date) {
+    throw UsageError(std::string(option) + " " + *value + " is no date: write it YYYY-MM-DD");
+  }
+  return date;
+}
+
+int Stats(const ParsedArguments& parsed, std::ostream& out, std::ostream& err) {
+  if (parsed.positional.size() != 1) throw UsageError("give exactly one data folder");
+  StatsOptions options;
+  options.folder = parsed.positional[0];
+  if (parsed.output) options.page = *parsed.output;
+  if (parsed.csv) options.csv = *parsed.csv;
+  options.selection.bank = parsed.bank;
+  options.selection.from = DateOption(parsed.from, "--from");
+  options.selection.to = DateOption(parsed.to, "--to");
+  if (options.selection.from && options.selection.to &&
+      *options.selection.to < *options.selection.from) {
+    throw UsageError("--to " + options.selection.to->Iso() + " is before --from " +
+                     options.selection.from->Iso());
+  }
+  return RunStats(options, out, err);
+}
+
 struct Command {
   std::string_view name;
   std::string_view help;
@@ -196,6 +257,7 @@ constexpr Command kCommands[] = {
     {"check", kCheckHelp, {}, Check},
     {"dump", kDumpHelp, {}, Dump},
     {"results", kResultsHelp, {.output = true}, Results},
+    {"stats", kStatsHelp, {.output = true, .selection = true}, Stats},
 };
 
 }  // namespace

@@ -203,6 +203,12 @@ std::optional<long long> ElapsedSeconds(std::string_view time) {
   return 3600LL * *hours + 60LL * *minutes + *seconds;
 }
 
+std::string CsvNumber(std::string_view text) {
+  return IsPlainNumber(text) ? std::string(text) : CsvText(text);
+}
+
+}  // namespace
+
 std::string CsvText(std::string_view text) {
   std::string cell(text);
   if (!cell.empty() && std::string_view("=+-@\t\r").find(cell.front()) != std::string_view::npos) {
@@ -216,12 +222,6 @@ std::string CsvText(std::string_view text) {
   }
   return quoted + "\"";
 }
-
-std::string CsvNumber(std::string_view text) {
-  return IsPlainNumber(text) ? std::string(text) : CsvText(text);
-}
-
-}  // namespace
 
 std::vector<ResultsRow> ReadResultsLog(std::string_view text,
                                        std::vector<SourceWarning>& warnings) {

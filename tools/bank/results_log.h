@@ -42,4 +42,8 @@ std::vector<ResultsRow> ReadResultsLog(std::string_view text, std::vector<Source
 // would take for a formula (starting with = + - @ or a tab) gets a leading apostrophe.
 std::string ResultsCsv(const std::vector<ResultsRow>& rows);
 
+// One CSV text cell with those cautions: the apostrophe before a formula character, quotes
+// where the cell needs them.
+std::string CsvText(std::string_view text);
+
 }  // namespace bank

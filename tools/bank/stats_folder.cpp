@@ -1,0 +1,277 @@
+#include "bank/stats_folder.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <unordered_map>
+
+#include "bank/file_bytes.h"
+#include "bank/results_log.h"
+
+namespace bank {
+namespace {
+
+constexpr char kResultsLogName[] = "zresults.txt";
+// A warning names at most this many files or lines, then says how many more there are.
+constexpr std::size_t kMaxNamed = 10;
+
+std::string Lowered(std::string_view text) {
+  std::string lowered(text);
+  for (char& c : lowered) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lowered;
+}
+
+// "name1, name2, ... and 5 more".
+std::string NamedList(const std::vector<std::string>& names, std::string_view separator) {
+  std::string list;
+  for (std::size_t i = 0; i < names.size() && i < kMaxNamed; ++i) {
+    if (i > 0) list += separator;
+    list += names[i];
+  }
+  if (names.size() > kMaxNamed) {
+    list += separator;
+    list += "and " + std::to_string(names.size() - kMaxNamed) + " more";
+  }
+  return list;
+}
+
+std::string Counted(std::size_t count, std::string_view one, std::string_view many) {
+  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+TestSummary SummaryOf(ResultsRow& row) {
+  return {
+      std::move(row.name),          std::move(row.grade),          std::move(row.computer),
+      std::move(row.correct_boxes), std::move(row.possible_boxes), std::move(row.box_percent),
+      std::move(row.fully_correct), std::move(row.full_percent),   std::move(row.middle_percent),
+      std::move(row.time),          std::move(row.date),           std::move(row.table)};
+}
+
+// Reads a whole file into `bytes` (kept between calls, so that its memory is reused); returns
+// the reason when it cannot.
+std::optional<std::string> ReadWhole(const std::filesystem::path& path, std::string& bytes) {
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return std::string(std::strerror(errno));
+  struct stat status;
+  std::optional<std::string> failure;
+  if (::fstat(descriptor, &status) != 0) {
+    failure = std::strerror(errno);
+  } else if (!S_ISREG(status.st_mode)) {
+    failure = "not a file";
+  } else if (static_cast<std::uintmax_t>(status.st_size) > kMaxReportBytes) {
+    failure = "larger than " + std::to_string(kMaxReportBytes >> 20) + " MB";
+  } else {
+    bytes.resize(static_cast<std::size_t>(status.st_size));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t got = ::read(descriptor, bytes.data() + done, bytes.size() - done);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) failure = std::strerror(errno);
+      if (got <= 0) break;
+      done += static_cast<std::size_t>(got);
+    }
+    bytes.resize(done);  // a file that shrank while being read shows as cut short
+  }
+  ::close(descriptor);
+  return failure;
+}
+
+class FolderReader {
+ public:
+  FolderReader(const std::filesystem::path& folder, const FolderSelection& selection)
+      : folder_(folder), selection_(selection) {}
+
+  FolderTally Read() {
+    const std::vector<std::string> report_names = ListReports();
+    ReadLog();
+    std::string bytes;
+    for (const std::string& name : report_names) ReadReport(name, bytes);
+    for (auto& [key, waiting] : log_tests_) {
+      for (const LogTest& left : waiting) {
+        if (left.selected) Bank(left.table).AddTest(left.test);
+      }
+    }
+    WarnAboutLeftOut();
+    for (auto& [table, bank] : banks_) tally_.banks.push_back(std::move(bank));
+    return std::move(tally_);
+  }
+
+ private:
+  std::vector<std::string> ListReports() {
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder_, error)) {
+      throw FolderError(folder_.string() + ": not a folder");
+    }
+    std::vector<std::string> names;
+    std::filesystem::directory_iterator entries(folder_, error);
+    if (error) throw FolderError(folder_.string() + ": cannot read: " + error.message());
+    for (; entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+      const std::string name = entries->path().filename().string();
+      if (IsReportFileName(name)) names.push_back(name);
+    }
+    if (error) throw FolderError(folder_.string() + ": cannot read: " + error.message());
+    std::sort(names.begin(), names.end());
+    tally_.report_files = static_cast<std::int64_t>(names.size());
+    return names;
+  }
+
+  void ReadLog() {
+    const std::filesystem::path log = folder_ / kResultsLogName;
+    std::error_code error;
+    if (!std::filesystem::exists(log, error)) {
+      tally_.warnings.push_back("no results log " + log.string() +
+                                ": the numbers come from the reports alone");
+      return;
+    }
+    std::vector<ResultsRow> rows;
+    try {
+      std::vector<SourceWarning> ignored;  // cut blocks are gathered below
+      rows = ReadResultsLog(ReadFileBytes(log), ignored);
+    } catch (const SourceError& failure) {
+      tally_.warnings.push_back(failure.what() +
+                                std::string(": the numbers come from the reports alone"));
+      return;
+    }
+    tally_.has_log = true;
+    std::vector<std::string> bad_lines;
+    for (ResultsRow& row : rows) {
+      const int line = row.line;
+      std::optional<TestResult> test;
+      TestSummary summary;
+      if (row.complete) {
+        summary = SummaryOf(row);
+        test = ParseTestResult(summary);
+      }
+      if (!test) {
+        bad_lines.push_back(std::to_string(line));
+        continue;
+      }
+      ++tally_.log_blocks;
+      const Choice choice = Choose(summary.table, *test);
+      Count(choice);
+      log_tests_[summary.MatchKey()].push_back({summary.table, *test, choice == Choice::kTaken});
+    }
+    if (!bad_lines.empty()) {
+      tally_.warnings.push_back(
+          log.string() + ": " + Counted(bad_lines.size(), "block is", "blocks are") +
+          " cut short or garbled and left out (at line " + NamedList(bad_lines, ", ") + ")");
+    }
+  }
+
+  void ReadReport(const std::string& name, std::string& bytes) {
+    if (const auto failure = ReadWhole(folder_ / name, bytes)) {
+      unreadable_.push_back(name + ": cannot read: " + *failure);
+      return;
+    }
+    ReportFault fault;
+    const std::optional<CandidateReport> report = ReadCandidateReport(bytes, fault);
+    std::optional<TestResult> test;
+    if (report) test = ParseTestResult(report->summary);
+    if (!report || !test) {
+      if (report) fault = {4, "its summary holds no numbers of a test"};
+      unreadable_.push_back(name + (fault.line > 0 ? ":" + std::to_string(fault.line) : "") + ": " +
+                            fault.message);
+      return;
+    }
+    const std::string& table = report->summary.table;
+    // The log block of the same test has its report now: the test counts once.
+    bool in_log = false;
+    const auto waiting = log_tests_.find(report->summary.MatchKey());
+    if (waiting != log_tests_.end() && !waiting->second.empty()) {
+      waiting->second.pop_back();
+      in_log = true;
+    }
+    const Choice choice = Choose(table, *test);
+    if (choice == Choice::kOtherBank) other_bank_.push_back(name);
+    if (choice != Choice::kTaken) {
+      if (!in_log) Count(choice);
+      return;
+    }
+    if (!in_log && tally_.has_log) not_in_log_.push_back(name);
+    ++tally_.reports_used;
+    BankTally& bank = Bank(table);
+    bank.AddTest(*test);
+    bank.AddReport(*report);
+  }
+
+  enum class Choice { kTaken, kOtherBank, kOutsideDates };
+
+  Choice Choose(const std::string& table, const TestResult& test) const {
+    if (selection_.bank && !IsBankNamed(table, *selection_.bank)) return Choice::kOtherBank;
+    if ((selection_.from || selection_.to) &&
+        (!test.date || (selection_.from && *test.date < *selection_.from) ||
+         (selection_.to && *test.date > *selection_.to))) {
+      return Choice::kOutsideDates;
+    }
+    return Choice::kTaken;
+  }
+
+  void Count(Choice choice) {
+    if (choice == Choice::kOtherBank) ++tally_.other_banks;
+    if (choice == Choice::kOutsideDates) ++tally_.outside_dates;
+  }
+
+  BankTally& Bank(const std::string& table) {
+    return banks_.try_emplace(table, table).first->second;
+  }
+
+  void WarnAboutLeftOut() {
+    if (!unreadable_.empty()) {
+      tally_.warnings.push_back(Counted(unreadable_.size(), "report cannot", "reports cannot") +
+                                " be read and " + (unreadable_.size() == 1 ? "is" : "are") +
+                                " left out (their tests count from the log when it has them):\n  " +
+                                NamedList(unreadable_, "\n  "));
+    }
+    if (!other_bank_.empty()) {
+      tally_.warnings.push_back(Counted(other_bank_.size(), "report belongs", "reports belong") +
+                                " to another bank than " + *selection_.bank + " and " +
+                                (other_bank_.size() == 1 ? "is" : "are") +
+                                " left out: " + NamedList(other_bank_, ", "));
+    }
+    if (!not_in_log_.empty()) {
+      tally_.warnings.push_back(
+          Counted(not_in_log_.size(), "report has", "reports have") +
+          " no block in the results log; counted from the report: " + NamedList(not_in_log_, ", "));
+    }
+  }
+
+  struct LogTest {
+    std::string table;
+    TestResult test;
+    bool selected = false;
+  };
+
+  std::filesystem::path folder_;
+  const FolderSelection& selection_;
+  FolderTally tally_;
+  std::map<std::string, BankTally> banks_;
+  std::unordered_map<std::string, std::vector<LogTest>> log_tests_;  // by MatchKey
+  std::vector<std::string> unreadable_, other_bank_, not_in_log_;
+};
+
+}  // namespace
+
+bool IsBankNamed(const std::string& table, const std::string& wanted) {
+  const std::string lowered_table = Lowered(table);
+  const std::string lowered_wanted = Lowered(wanted);
+  if (lowered_table == lowered_wanted) return true;
+  // The results write the table as the settings name it, possibly with a folder in front.
+  const std::size_t separator = lowered_table.find_last_of("/\\");
+  const std::string file =
+      separator == std::string::npos ? lowered_table : lowered_table.substr(separator + 1);
+  return file == lowered_wanted ||
+         (file.ends_with(".dbf") && file.substr(0, file.size() - 4) == lowered_wanted);
+}
+
+FolderTally ReadDataFolder(const std::filesystem::path& folder, const FolderSelection& selection) {
+  return FolderReader(folder, selection).Read();
+}
+
+}  // namespace bank

@@ -1,0 +1,83 @@
+// The candidate report that the program writes beside the results log after every test, read
+// back for the statistics. Every line ends with CR LF:
+//   1  candidate name
+//   2  "Grade: " grade
+//   3  "Computer: " workstation label
+//   4  "//Number of correct answers: " M " from possible: " P        (P = 4 x questions)
+//   5  "//Percent of correct answers: " percent "%"
+//   6  "//Number of total correct answers: " F
+//   7  "//Percent of number of total correct answers: " percent "%"
+//   8  "//Middle percent: " percent "%"
+//   9  "for time: " H "ч : " M "м : " S "с"
+//   10 "on date: " day month-name year day-name
+//   11 "name of file: " table
+//   12 " "
+// then per question q, in the order of the test:
+//   "Q:" q "  (" record " in DB) " question text
+//   "A1 " correct ":" ticked " " ["*******"] " " answer text      (flags T or F; the marker
+//   ... "A4 "                                                     stands where the two differ)
+//   " "
+// Texts are the stored ones trimmed at both ends; a line break inside a text runs the entry over
+// several lines of the file.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bank {
+
+// The summary values that open both the results log block and the report, as written (numbers
+// without their "%"). Two equal summaries are the same test.
+struct TestSummary {
+  std::string name, grade, computer;
+  std::string correct_boxes, possible_boxes, box_percent;
+  std::string fully_correct, full_percent, middle_percent;
+  std::string time, date, table;
+
+  // One text holding every value, for matching a report with its log block.
+  std::string MatchKey() const;
+};
+
+struct ReportBox {
+  bool correct = false;
+  bool ticked = false;
+  std::string_view text;  // the answer shown in the box
+};
+
+struct ReportQuestion {
+  std::int32_t record_no = 0;
+  std::string_view text;
+  std::array<ReportBox, 4> boxes;  // in screen order
+
+  // Boxes whose tick equals the correct flag.
+  int MatchedBoxes() const;
+};
+
+// A report read whole; the texts of the questions point into the report's bytes.
+struct CandidateReport {
+  TestSummary summary;
+  std::vector<ReportQuestion> questions;
+};
+
+// Why a report cannot be used; `line` is 0 when the fault is not at one line.
+struct ReportFault {
+  int line = 0;
+  std::string message;
+};
+
+// Reads a report. Fails (with the first fault) when the report is cut short, misses a question or
+// has lines out of place, or when its question lines disagree with its own summary counts.
+// REQUIRES: `bytes` outlives the questions' texts.
+std::optional<CandidateReport> ReadCandidateReport(std::string_view bytes, ReportFault& fault);
+
+// Whether a file name is one the program gives a report: year-month-day-weekday-name-label.txt
+// with the month and the weekday spelled in full ("2024-december-14-saturday-Ana-PC7.txt",
+// also "...-2.txt" for a later report of the same name).
+bool IsReportFileName(std::string_view name);
+
+}  // namespace bank

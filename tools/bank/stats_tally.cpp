@@ -1,0 +1,192 @@
+#include "bank/stats_tally.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace bank {
+namespace {
+
+// More answers than this for one record come from a bank changed again and again; the further
+// ones are not counted (the question is flagged as changed already).
+constexpr std::size_t kMaxAnswerVariants = 16;
+// A grade is written with one decimal: the scale fits when its grade is within half a tenth.
+constexpr double kGradeTolerance = 0.05 + 1e-9;
+
+constexpr std::array<std::string_view, 12> kMonthNames = {
+    "january", "february", "march",     "april",   "may",      "june",
+    "july",    "august",   "september", "october", "november", "december"};
+
+// The elapsed time's unit words: hours, minutes, seconds (Cyrillic ч, м, с).
+constexpr std::string_view kHourUnit = "\xD1\x87 : ";
+constexpr std::string_view kMinuteUnit = "\xD0\xBC : ";
+constexpr std::string_view kSecondUnit = "\xD1\x81";
+
+template <typename Number>
+std::optional<Number> ParseNumber(std::string_view text) {
+  Number value{};
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+bool IsValidDate(int year, int month, int day) {
+  return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= 31;
+}
+
+std::uint8_t FittingScales(double grade, double share) {
+  std::uint8_t scales = 0;
+  const std::uint8_t bits[] = {kScale5, kScale10, kScale100};
+  for (std::size_t i = 0; i < std::size(kScaleMaxima); ++i) {
+    if (std::abs(grade - kScaleMaxima[i] * share) <= kGradeTolerance) scales |= bits[i];
+  }
+  return scales;
+}
+
+}  // namespace
+
+std::string CalendarDate::Iso() const {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
+  return text;
+}
+
+std::optional<CalendarDate> ParseIsoDate(std::string_view text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+  const auto year = ParseNumber<int>(text.substr(0, 4));
+  const auto month = ParseNumber<int>(text.substr(5, 2));
+  const auto day = ParseNumber<int>(text.substr(8, 2));
+  if (!year || !month || !day || !IsValidDate(*year, *month, *day)) return std::nullopt;
+  return CalendarDate{*year, *month, *day};
+}
+
+std::optional<CalendarDate> ParseResultDate(std::string_view text) {
+  const std::size_t first_blank = text.find(' ');
+  if (first_blank == std::string_view::npos) return std::nullopt;
+  const std::size_t second_blank = text.find(' ', first_blank + 1);
+  if (second_blank == std::string_view::npos) return std::nullopt;
+  const std::size_t third_blank = text.find(' ', second_blank + 1);
+  const auto day = ParseNumber<int>(text.substr(0, first_blank));
+  const std::string_view month_name = text.substr(first_blank + 1, second_blank - first_blank - 1);
+  const auto year = ParseNumber<int>(text.substr(second_blank + 1, third_blank - second_blank - 1));
+  int month = 0;
+  for (std::size_t i = 0; i < kMonthNames.size(); ++i) {
+    if (kMonthNames[i] == month_name) month = static_cast<int>(i) + 1;
+  }
+  if (!day || !year || !IsValidDate(*year, month, *day)) return std::nullopt;
+  return CalendarDate{*year, month, *day};
+}
+
+std::optional<std::int64_t> ParseElapsedSeconds(std::string_view text) {
+  const std::size_t hours_end = text.find(kHourUnit);
+  if (hours_end == std::string_view::npos || !text.ends_with(kSecondUnit)) return std::nullopt;
+  const std::size_t minutes_start = hours_end + kHourUnit.size();
+  const std::size_t minutes_end = text.find(kMinuteUnit, minutes_start);
+  if (minutes_end == std::string_view::npos) return std::nullopt;
+  const std::size_t seconds_start = minutes_end + kMinuteUnit.size();
+  if (seconds_start + kSecondUnit.size() > text.size()) return std::nullopt;
+  const auto hours = ParseNumber<std::int32_t>(text.substr(0, hours_end));
+  const auto minutes =
+      ParseNumber<std::int32_t>(text.substr(minutes_start, minutes_end - minutes_start));
+  const auto seconds = ParseNumber<std::int32_t>(
+      text.substr(seconds_start, text.size() - kSecondUnit.size() - seconds_start));
+  if (!hours || !minutes || !seconds) return std::nullopt;
+  return std::int64_t{3600} * *hours + std::int64_t{60} * *minutes + *seconds;
+}
+
+std::optional<TestResult> ParseTestResult(const TestSummary& summary) {
+  const auto possible = ParseNumber<std::int64_t>(summary.possible_boxes);
+  const auto matched = ParseNumber<std::int64_t>(summary.correct_boxes);
+  const auto fully = ParseNumber<std::int64_t>(summary.fully_correct);
+  const auto box = ParseNumber<double>(summary.box_percent);
+  const auto full = ParseNumber<double>(summary.full_percent);
+  const auto middle = ParseNumber<double>(summary.middle_percent);
+  const auto grade = ParseNumber<double>(summary.grade);
+  if (!possible || !matched || !fully || !box || !full || !middle || !grade) return std::nullopt;
+  if (*possible < 4 || *possible % 4 != 0 || *matched < 0 || *matched > *possible || *fully < 0 ||
+      *fully > *possible / 4 || *grade < 0) {
+    return std::nullopt;
+  }
+  TestResult test;
+  test.question_count = *possible / 4;
+  test.matched_boxes = *matched;
+  test.fully_correct = *fully;
+  test.box_percent = *box;
+  test.full_percent = *full;
+  test.middle_percent = *middle;
+  test.grade = *grade;
+  const double share = (static_cast<double>(*matched) / static_cast<double>(*possible) +
+                        static_cast<double>(*fully) / static_cast<double>(test.question_count)) /
+                       2.0;
+  test.scales = FittingScales(*grade, share);
+  test.seconds = ParseElapsedSeconds(summary.time);
+  test.date = ParseResultDate(summary.date);
+  return test;
+}
+
+void ScorePairs::Add(double question, double rest) {
+  ++count;
+  const double n = static_cast<double>(count);
+  const double delta_question = question - mean_question;
+  const double delta_rest = rest - mean_rest;
+  mean_question += delta_question / n;
+  mean_rest += delta_rest / n;
+  squares_question += delta_question * (question - mean_question);
+  squares_rest += delta_rest * (rest - mean_rest);
+  products += delta_question * (rest - mean_rest);
+}
+
+double QuestionScore(int matched_boxes) {
+  return (matched_boxes / 4.0 + (matched_boxes == 4 ? 1.0 : 0.0)) / 2.0;
+}
+
+QuestionTally& BankTally::Question(const ReportQuestion& question) {
+  const auto [place, added] = question_index_.try_emplace(question.record_no, questions_.size());
+  if (added) {
+    QuestionTally& tally = questions_.emplace_back();
+    tally.record_no = question.record_no;
+    tally.text = question.text;
+    return tally;
+  }
+  QuestionTally& tally = questions_[place->second];
+  if (tally.text != question.text) tally.text_varies = true;
+  return tally;
+}
+
+void BankTally::CountAnswer(QuestionTally& tally, const ReportBox& box) {
+  for (AnswerTally& answer : tally.answers) {
+    if (answer.correct == box.correct && answer.text == box.text) {
+      ++answer.shown;
+      if (box.ticked) ++answer.ticked;
+      return;
+    }
+  }
+  if (tally.answers.size() >= 4) tally.answers_vary = true;
+  if (tally.answers.size() >= kMaxAnswerVariants) return;
+  tally.answers.push_back({std::string(box.text), box.correct, 1, box.ticked ? 1 : 0});
+}
+
+void BankTally::AddReport(const CandidateReport& report) {
+  ++reports_;
+  double score_sum = 0;
+  for (const ReportQuestion& question : report.questions) {
+    score_sum += QuestionScore(question.MatchedBoxes());
+  }
+  const double others = static_cast<double>(report.questions.size()) - 1.0;
+  for (const ReportQuestion& question : report.questions) {
+    QuestionTally& tally = Question(question);
+    const int matched = question.MatchedBoxes();
+    ++tally.given;
+    tally.matched_boxes += matched;
+    if (matched == 4) ++tally.fully_right;
+    for (const ReportBox& box : question.boxes) CountAnswer(tally, box);
+    // A one-question test has no rest to compare with.
+    if (others >= 1) {
+      const double score = QuestionScore(matched);
+      tally.pairs.Add(score, (score_sum - score) / others);
+    }
+  }
+}
+
+}  // namespace bank
