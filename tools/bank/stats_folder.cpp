@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <map>
+#include <thread>
 #include <unordered_map>
 
 #include "bank/file_bytes.h"
@@ -91,8 +93,7 @@ class FolderReader {
   FolderTally Read() {
     const std::vector<std::string> report_names = ListReports();
     ReadLog();
-    std::string bytes;
-    for (const std::string& name : report_names) ReadReport(name, bytes);
+    ReadReports(report_names);
     for (auto& [key, waiting] : log_tests_) {
       for (const LogTest& left : waiting) {
         if (left.selected) Bank(left.table).AddTest(left.test);
@@ -104,6 +105,8 @@ class FolderReader {
   }
 
  private:
+  enum class Choice { kTaken, kOtherBank, kOutsideDates };
+
   std::vector<std::string> ListReports() {
     std::error_code error;
     if (!std::filesystem::is_directory(folder_, error)) {
@@ -165,10 +168,57 @@ class FolderReader {
     }
   }
 
-  void ReadReport(const std::string& name, std::string& bytes) {
+  // What became of one report: read by a worker, accounted for in name order.
+  struct ReportOutcome {
+    std::string fault;  // why it cannot be read; empty when it was read
+    std::string match_key;
+    Choice choice = Choice::kTaken;
+  };
+  using BankMap = std::map<std::string, BankTally>;
+
+  // Reads the reports on up to one thread per processor, each into banks of its own that are
+  // merged in name order: the numbers do not depend on the number of threads.
+  void ReadReports(const std::vector<std::string>& names) {
+    std::vector<ReportOutcome> outcomes(names.size());
+    const std::size_t workers = WorkerCount(names.size());
+    std::vector<BankMap> partial(workers);
+    std::vector<std::exception_ptr> failures(workers);
+    const std::size_t chunk = (names.size() + workers - 1) / std::max<std::size_t>(workers, 1);
+    {
+      std::vector<std::jthread> threads;
+      for (std::size_t w = 0; w < workers; ++w) {
+        threads.emplace_back([&, w] {
+          try {
+            std::string bytes;
+            const std::size_t end = std::min(names.size(), (w + 1) * chunk);
+            for (std::size_t i = w * chunk; i < end; ++i) {
+              outcomes[i] = ReadReport(names[i], bytes, partial[w]);
+            }
+          } catch (...) {
+            failures[w] = std::current_exception();
+          }
+        });
+      }
+    }
+    for (const std::exception_ptr& failure : failures) {
+      if (failure) std::rethrow_exception(failure);
+    }
+    for (BankMap& banks : partial) {
+      for (auto& [table, bank] : banks) Bank(table).Merge(std::move(bank));
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) Account(names[i], outcomes[i]);
+  }
+
+  static std::size_t WorkerCount(std::size_t reports) {
+    constexpr std::size_t kReportsPerWorker = 64, kMaxWorkers = 8;
+    const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
+    return std::clamp<std::size_t>(reports / kReportsPerWorker, 1,
+                                   std::min(processors, kMaxWorkers));
+  }
+
+  ReportOutcome ReadReport(const std::string& name, std::string& bytes, BankMap& banks) const {
     if (const auto failure = ReadWhole(folder_ / name, bytes)) {
-      unreadable_.push_back(name + ": cannot read: " + *failure);
-      return;
+      return {name + ": cannot read: " + *failure, {}, Choice::kTaken};
     }
     ReportFault fault;
     const std::optional<CandidateReport> report = ReadCandidateReport(bytes, fault);
@@ -176,32 +226,41 @@ class FolderReader {
     if (report) test = ParseTestResult(report->summary);
     if (!report || !test) {
       if (report) fault = {4, "its summary holds no numbers of a test"};
-      unreadable_.push_back(name + (fault.line > 0 ? ":" + std::to_string(fault.line) : "") + ": " +
-                            fault.message);
-      return;
+      return {
+          name + (fault.line > 0 ? ":" + std::to_string(fault.line) : "") + ": " + fault.message,
+          {},
+          Choice::kTaken};
     }
     const std::string& table = report->summary.table;
+    ReportOutcome outcome{{}, report->summary.MatchKey(), Choose(table, *test)};
+    if (outcome.choice == Choice::kTaken) {
+      BankTally& bank = banks.try_emplace(table, table).first->second;
+      bank.AddTest(*test);
+      bank.AddReport(*report);
+    }
+    return outcome;
+  }
+
+  void Account(const std::string& name, const ReportOutcome& outcome) {
+    if (!outcome.fault.empty()) {
+      unreadable_.push_back(outcome.fault);
+      return;
+    }
     // The log block of the same test has its report now: the test counts once.
     bool in_log = false;
-    const auto waiting = log_tests_.find(report->summary.MatchKey());
+    const auto waiting = log_tests_.find(outcome.match_key);
     if (waiting != log_tests_.end() && !waiting->second.empty()) {
       waiting->second.pop_back();
       in_log = true;
     }
-    const Choice choice = Choose(table, *test);
-    if (choice == Choice::kOtherBank) other_bank_.push_back(name);
-    if (choice != Choice::kTaken) {
-      if (!in_log) Count(choice);
+    if (outcome.choice == Choice::kOtherBank) other_bank_.push_back(name);
+    if (outcome.choice != Choice::kTaken) {
+      if (!in_log) Count(outcome.choice);
       return;
     }
     if (!in_log && tally_.has_log) not_in_log_.push_back(name);
     ++tally_.reports_used;
-    BankTally& bank = Bank(table);
-    bank.AddTest(*test);
-    bank.AddReport(*report);
   }
-
-  enum class Choice { kTaken, kOtherBank, kOutsideDates };
 
   Choice Choose(const std::string& table, const TestResult& test) const {
     if (selection_.bank && !IsBankNamed(table, *selection_.bank)) return Choice::kOtherBank;

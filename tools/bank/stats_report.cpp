@@ -1,6 +1,7 @@
 #include "bank/stats_report.h"
 
 #include <charconv>
+#include <cstring>
 
 namespace bank {
 namespace {
@@ -62,19 +63,36 @@ std::optional<std::int64_t> WholeNumber(std::string_view text) {
 }
 
 // Splits at CR LF only: a bare LF or CR belongs to a stored text. The program ends every line, so
-// bytes after the last line end are a line cut off while the report was written.
-std::vector<std::string_view> SplitReportLines(std::string_view bytes) {
-  std::vector<std::string_view> lines;
-  lines.reserve(bytes.size() / 32 + 16);
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t end = bytes.find(kLineEnd, start);
-    if (end == std::string_view::npos) break;
-    lines.push_back(bytes.substr(start, end - start));
-    start = end + kLineEnd.size();
+// bytes after the last line end are a line cut off while the report was written. The vector is
+// reused from report to report.
+void SplitReportLines(std::string_view bytes, std::vector<std::string_view>& lines) {
+  lines.clear();
+  const char* const end = bytes.data() + bytes.size();
+  const char* start = bytes.data();
+  for (const char* search = start; search < end;) {
+    const auto* feed = static_cast<const char*>(std::memchr(search, '\n', end - search));
+    if (feed == nullptr) break;
+    if (feed > start && feed[-1] == '\r') {
+      lines.emplace_back(start, static_cast<std::size_t>(feed - 1 - start));
+      start = feed + 1;
+    }
+    search = feed + 1;
   }
-  if (start != bytes.size()) Fail(static_cast<int>(lines.size()) + 1, "the report is cut short");
-  return lines;
+  if (start != end) Fail(static_cast<int>(lines.size()) + 1, "the report is cut short");
+}
+
+std::optional<std::int64_t> TakeWholeNumber(std::string_view& text) {
+  std::int64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end == text.data()) return std::nullopt;
+  text.remove_prefix(static_cast<std::size_t>(end - text.data()));
+  return value;
+}
+
+bool TakePrefix(std::string_view& text, std::string_view prefix) {
+  if (!text.starts_with(prefix)) return false;
+  text.remove_prefix(prefix.size());
+  return true;
 }
 
 // The record number of a question line "Q:q  (record in DB) text" with q = `position`, and where
@@ -85,18 +103,16 @@ struct QuestionLine {
   std::size_t text_start = 0;
 };
 std::optional<QuestionLine> ParseQuestionLine(std::string_view line, std::int64_t position) {
-  constexpr std::string_view kStart = "Q:", kOpen = "  (", kClose = " in DB) ";
-  if (!line.starts_with(kStart)) return std::nullopt;
-  const std::size_t open = line.find(kOpen);
-  const std::size_t close = line.find(kClose);
-  if (open == std::string_view::npos || close == std::string_view::npos || close < open) {
+  const std::size_t length = line.size();
+  if (!TakePrefix(line, "Q:")) return std::nullopt;
+  const auto number = TakeWholeNumber(line);
+  if (!number || !TakePrefix(line, "  (")) return std::nullopt;
+  const auto record = TakeWholeNumber(line);
+  if (!record || *record < 1 || *record > INT32_MAX || !TakePrefix(line, " in DB) ")) {
     return std::nullopt;
   }
-  const auto number = WholeNumber(line.substr(kStart.size(), open - kStart.size()));
-  const auto record = WholeNumber(line.substr(open + kOpen.size(), close - open - kOpen.size()));
-  if (!number || !record || *record < 1 || *record > INT32_MAX) return std::nullopt;
   if (position != 0 && *number != position) return std::nullopt;
-  return QuestionLine{static_cast<std::int32_t>(*record), close + kClose.size()};
+  return QuestionLine{static_cast<std::int32_t>(*record), length - line.size()};
 }
 
 std::optional<bool> FlagOf(char letter) {
@@ -125,7 +141,9 @@ std::optional<ReportBox> ParseAnswerLine(std::string_view line, std::size_t box)
 
 class ReportReader {
  public:
-  explicit ReportReader(std::string_view bytes) : lines_(SplitReportLines(bytes)) {}
+  ReportReader(std::string_view bytes, std::vector<std::string_view>& lines) : lines_(lines) {
+    SplitReportLines(bytes, lines_);
+  }
 
   CandidateReport Read() {
     CandidateReport report;
@@ -197,14 +215,14 @@ class ReportReader {
     // The question text runs until the line of box 1, each answer until the next box's line.
     std::string_view text_start = lines_[first].substr(question_line->text_start);
     for (std::size_t box = 0; box < 4; ++box) {
-      const std::size_t box_line = FindAnswerLine(box, position);
+      const auto [box_line, answer] = FindAnswerLine(box, position);
       const std::string_view text = Span(text_start, box_line - 1);
       if (box == 0) {
         question.text = text;
       } else {
         question.boxes[box - 1].text = text;
       }
-      question.boxes[box] = *ParseAnswerLine(lines_[box_line], box);
+      question.boxes[box] = answer;
       text_start = question.boxes[box].text;
       next_ = box_line + 1;
     }
@@ -221,9 +239,10 @@ class ReportReader {
     Fail(0, "the report is cut short in question " + std::to_string(position));
   }
 
-  std::size_t FindAnswerLine(std::size_t box, std::int64_t position) const {
+  // The next line of answer box `box` (0 to 3) of the question, and what it says.
+  std::pair<std::size_t, ReportBox> FindAnswerLine(std::size_t box, std::int64_t position) const {
     for (std::size_t i = next_; i < lines_.size(); ++i) {
-      if (ParseAnswerLine(lines_[i], box)) return i;
+      if (const auto answer = ParseAnswerLine(lines_[i], box)) return {i, *answer};
       if (lines_[i] == kEntryEnd && i + 1 < lines_.size() && ParseQuestionLine(lines_[i + 1], 0)) {
         Fail(LineNumber(i), "question " + std::to_string(position) + " lacks answer box " +
                                 std::to_string(box + 1));
@@ -255,7 +274,7 @@ class ReportReader {
     }
   }
 
-  std::vector<std::string_view> lines_;
+  std::vector<std::string_view>& lines_;
   std::size_t next_ = 0;
 };
 
@@ -303,8 +322,9 @@ int ReportQuestion::MatchedBoxes() const {
 }
 
 std::optional<CandidateReport> ReadCandidateReport(std::string_view bytes, ReportFault& fault) {
+  thread_local std::vector<std::string_view> lines;
   try {
-    return ReportReader(bytes).Read();
+    return ReportReader(bytes, lines).Read();
   } catch (const Fault& error) {
     fault = error.fault;
     return std::nullopt;

@@ -141,46 +141,99 @@ double QuestionScore(int matched_boxes) {
   return (matched_boxes / 4.0 + (matched_boxes == 4 ? 1.0 : 0.0)) / 2.0;
 }
 
-QuestionTally& BankTally::Question(const ReportQuestion& question) {
-  const auto [place, added] = question_index_.try_emplace(question.record_no, questions_.size());
-  if (added) {
+QuestionTally& BankTally::Question(std::int32_t record_no, std::string_view text) {
+  const auto record = static_cast<std::size_t>(record_no);
+  std::size_t* index = nullptr;
+  if (record < kMaxIndexedRecord) {
+    if (record >= question_by_record_.size()) question_by_record_.resize(record + 1, kNoQuestion);
+    index = &question_by_record_[record];
+  } else {
+    index = &question_index_.try_emplace(record_no, kNoQuestion).first->second;
+  }
+  if (*index == kNoQuestion) {
+    *index = questions_.size();
     QuestionTally& tally = questions_.emplace_back();
-    tally.record_no = question.record_no;
-    tally.text = question.text;
+    tally.record_no = record_no;
+    tally.text = text;
     return tally;
   }
-  QuestionTally& tally = questions_[place->second];
-  if (tally.text != question.text) tally.text_varies = true;
+  QuestionTally& tally = questions_[*index];
+  if (!tally.text_varies && tally.text != text) tally.text_varies = true;
   return tally;
 }
 
-void BankTally::CountAnswer(QuestionTally& tally, const ReportBox& box) {
+AnswerTally* BankTally::Answer(QuestionTally& tally, std::string_view text, bool correct) {
   for (AnswerTally& answer : tally.answers) {
-    if (answer.correct == box.correct && answer.text == box.text) {
-      ++answer.shown;
-      if (box.ticked) ++answer.ticked;
-      return;
+    if (answer.correct == correct && answer.text.size() == text.size() &&
+        (text.empty() || answer.text.front() == text.front()) && answer.text == text) {
+      return &answer;
     }
   }
   if (tally.answers.size() >= 4) tally.answers_vary = true;
-  if (tally.answers.size() >= kMaxAnswerVariants) return;
-  tally.answers.push_back({std::string(box.text), box.correct, 1, box.ticked ? 1 : 0});
+  if (tally.answers.size() >= kMaxAnswerVariants) return nullptr;
+  return &tally.answers.emplace_back(AnswerTally{std::string(text), correct, 0, 0});
+}
+
+void ScorePairs::Merge(const ScorePairs& other) {
+  if (other.count == 0) return;
+  if (count == 0) {
+    *this = other;
+    return;
+  }
+  const double n = static_cast<double>(count), m = static_cast<double>(other.count);
+  const double total = n + m;
+  const double delta_question = other.mean_question - mean_question;
+  const double delta_rest = other.mean_rest - mean_rest;
+  squares_question += other.squares_question + delta_question * delta_question * n * m / total;
+  squares_rest += other.squares_rest + delta_rest * delta_rest * n * m / total;
+  products += other.products + delta_question * delta_rest * n * m / total;
+  mean_question += delta_question * m / total;
+  mean_rest += delta_rest * m / total;
+  count += other.count;
+}
+
+void BankTally::Merge(BankTally&& other) {
+  tests_.insert(tests_.end(), other.tests_.begin(), other.tests_.end());
+  reports_ += other.reports_;
+  for (QuestionTally& theirs : other.questions_) {
+    QuestionTally& ours = Question(theirs.record_no, theirs.text);
+    ours.text_varies = ours.text_varies || theirs.text_varies;
+    ours.answers_vary = ours.answers_vary || theirs.answers_vary;
+    ours.given += theirs.given;
+    ours.matched_boxes += theirs.matched_boxes;
+    ours.fully_right += theirs.fully_right;
+    for (const AnswerTally& answer : theirs.answers) {
+      if (AnswerTally* counted = Answer(ours, answer.text, answer.correct)) {
+        counted->shown += answer.shown;
+        counted->ticked += answer.ticked;
+      }
+    }
+    ours.pairs.Merge(theirs.pairs);
+  }
 }
 
 void BankTally::AddReport(const CandidateReport& report) {
   ++reports_;
+  matched_.clear();
   double score_sum = 0;
   for (const ReportQuestion& question : report.questions) {
-    score_sum += QuestionScore(question.MatchedBoxes());
+    matched_.push_back(question.MatchedBoxes());
+    score_sum += QuestionScore(matched_.back());
   }
   const double others = static_cast<double>(report.questions.size()) - 1.0;
-  for (const ReportQuestion& question : report.questions) {
-    QuestionTally& tally = Question(question);
-    const int matched = question.MatchedBoxes();
+  for (std::size_t q = 0; q < report.questions.size(); ++q) {
+    const ReportQuestion& question = report.questions[q];
+    QuestionTally& tally = Question(question.record_no, question.text);
+    const int matched = matched_[q];
     ++tally.given;
     tally.matched_boxes += matched;
     if (matched == 4) ++tally.fully_right;
-    for (const ReportBox& box : question.boxes) CountAnswer(tally, box);
+    for (const ReportBox& box : question.boxes) {
+      if (AnswerTally* answer = Answer(tally, box.text, box.correct)) {
+        ++answer->shown;
+        if (box.ticked) ++answer->ticked;
+      }
+    }
     // A one-question test has no rest to compare with.
     if (others >= 1) {
       const double score = QuestionScore(matched);

@@ -65,6 +65,8 @@ struct ScorePairs {
   double mean_question = 0, mean_rest = 0;
   double squares_question = 0, squares_rest = 0, products = 0;
   void Add(double question, double rest);
+  // Adds the pairs of `other` as if each had been added here.
+  void Merge(const ScorePairs& other);
 };
 
 struct QuestionTally {
@@ -95,15 +97,23 @@ class BankTally {
   void AddTest(const TestResult& test) { tests_.push_back(test); }
   // The per-question counts of a test's report (its summary goes through AddTest).
   void AddReport(const CandidateReport& report);
+  // Adds another tally of the same bank, whose reports come after the ones of this one.
+  void Merge(BankTally&& other);
 
  private:
-  QuestionTally& Question(const ReportQuestion& question);
-  static void CountAnswer(QuestionTally& tally, const ReportBox& box);
+  QuestionTally& Question(std::int32_t record_no, std::string_view text);
+  static AnswerTally* Answer(QuestionTally& tally, std::string_view text, bool correct);
+
+  // Record numbers below this find their question through a table, the others through a map.
+  static constexpr std::size_t kMaxIndexedRecord = 1 << 20;
+  static constexpr std::size_t kNoQuestion = static_cast<std::size_t>(-1);
 
   std::string table_;
   std::vector<TestResult> tests_;
   std::vector<QuestionTally> questions_;
+  std::vector<std::size_t> question_by_record_;
   std::unordered_map<std::int32_t, std::size_t> question_index_;
+  std::vector<int> matched_;  // of the report being added, by position
   std::int64_t reports_ = 0;
 };
 
