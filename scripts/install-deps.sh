@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev googletest
   clang libclang-rt-14-dev
   fonts-dejavu-core xvfb xauth
+  chromium
 )
 
 missing=()

@@ -53,5 +53,17 @@ TEST(SampleTestTest, BankHasTwentyGoodQuestionsWithPicturesInFiveFormats) {
   EXPECT_GE(several_correct, 3);
 }
 
+TEST(SampleTestTest, StatisticsPageOfTheSimulatedCandidates) {
+  const std::filesystem::path simulated = kData.parent_path() / "simulated";
+  const std::string page = ReadFile(simulated / "stats.html");
+  EXPECT_NE(page.find("8 tests on 2024-12-14; 8 of them with a candidate report"),
+            std::string::npos);
+  EXPECT_NE(page.find("<svg class=\"histogram\""), std::string::npos);
+  EXPECT_NE(page.find("<svg class=\"question-chart\""), std::string::npos);
+  EXPECT_TRUE(ReadFile(simulated / "items.csv")
+                  .starts_with("\xEF\xBB\xBF"
+                               "Bank,Record,"));
+}
+
 }  // namespace
 }  // namespace bank_test
