@@ -30,18 +30,23 @@ std::string Lowered(std::string_view text) {
   return lowered;
 }
 
-// "name1, name2, ... and 5 more".
-std::string NamedList(const std::vector<std::string>& names, std::string_view separator) {
+// "name1, name2, ... and 5 more": the first names of `total`.
+std::string NamedList(const std::vector<std::string>& names, std::string_view separator,
+                      std::size_t total) {
   std::string list;
   for (std::size_t i = 0; i < names.size() && i < kMaxNamed; ++i) {
     if (i > 0) list += separator;
     list += names[i];
   }
-  if (names.size() > kMaxNamed) {
+  if (total > kMaxNamed) {
     list += separator;
-    list += "and " + std::to_string(names.size() - kMaxNamed) + " more";
+    list += "and " + std::to_string(total - kMaxNamed) + " more";
   }
   return list;
+}
+
+std::string NamedList(const std::vector<std::string>& names, std::string_view separator) {
+  return NamedList(names, separator, names.size());
 }
 
 std::string Counted(std::size_t count, std::string_view one, std::string_view many) {
@@ -143,7 +148,8 @@ class FolderReader {
       return;
     }
     tally_.has_log = true;
-    std::vector<std::string> bad_lines;
+    std::vector<std::string> bad_lines;  // the first few; a log of garbage has one per line
+    std::size_t bad_blocks = 0;
     for (ResultsRow& row : rows) {
       const int line = row.line;
       std::optional<TestResult> test;
@@ -153,7 +159,7 @@ class FolderReader {
         test = ParseTestResult(summary);
       }
       if (!test) {
-        bad_lines.push_back(std::to_string(line));
+        if (++bad_blocks <= kMaxNamed) bad_lines.push_back(std::to_string(line));
         continue;
       }
       ++tally_.log_blocks;
@@ -161,10 +167,11 @@ class FolderReader {
       Count(choice);
       log_tests_[summary.MatchKey()].push_back({summary.table, *test, choice == Choice::kTaken});
     }
-    if (!bad_lines.empty()) {
-      tally_.warnings.push_back(
-          log.string() + ": " + Counted(bad_lines.size(), "block is", "blocks are") +
-          " cut short or garbled and left out (at line " + NamedList(bad_lines, ", ") + ")");
+    if (bad_blocks > 0) {
+      tally_.warnings.push_back(log.string() + ": " +
+                                Counted(bad_blocks, "block is", "blocks are") +
+                                " cut short or garbled and left out (at line " +
+                                NamedList(bad_lines, ", ", bad_blocks) + ")");
     }
   }
 
