@@ -97,7 +97,6 @@ class FolderReader {
 
   FolderTally Read() {
     const std::vector<std::string> report_names = ListReports();
-    ReadLog();
     ReadReports(report_names);
     for (auto& [key, waiting] : log_tests_) {
       for (const LogTest& left : waiting) {
@@ -184,7 +183,8 @@ class FolderReader {
   using BankMap = std::map<std::string, BankTally>;
 
   // Reads the reports on up to one thread per processor, each into banks of its own that are
-  // merged in name order: the numbers do not depend on the number of threads.
+  // merged in name order: the numbers do not depend on the number of threads. The log is read
+  // meanwhile; the reports are matched with its blocks once both are read.
   void ReadReports(const std::vector<std::string>& names) {
     std::vector<ReportOutcome> outcomes(names.size());
     const std::size_t workers = WorkerCount(names.size());
@@ -206,6 +206,7 @@ class FolderReader {
           }
         });
       }
+      ReadLog();
     }
     for (const std::exception_ptr& failure : failures) {
       if (failure) std::rethrow_exception(failure);
