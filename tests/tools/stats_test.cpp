@@ -2,10 +2,13 @@
 // against values worked out by hand, the page, the choice of bank and dates, and bad input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "bank/stats_folder.h"
 #include "bank/stats_numbers.h"
+#include "bank/stats_report.h"
+#include "bank/stats_tally.h"
 #include "bank/stats_text.h"
 #include "tools/bank_test_support.h"
 #include "tools/stats_fixture.h"
@@ -111,6 +114,58 @@ TEST(StatsTest, DiscriminationIsNotGivenBelowFiveCandidates) {
     EXPECT_FALSE(question.discrimination) << question.record_no;
     EXPECT_EQ(question.discrimination_count, 4);
     EXPECT_TRUE(question.discrimination_note.starts_with("fewer than 5 candidates"));
+  }
+}
+
+// The reports of a large folder are read on several threads into tallies that are merged: the
+// numbers must be those of one tally that read them all in the same order.
+TEST(StatsTest, MergedTalliesGiveTheNumbersOfOne) {
+  TempFolder folder;
+  WriteSixCandidates(folder);
+  std::vector<std::string> reports;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+    if (bank::IsReportFileName(entry.path().filename().string())) {
+      reports.push_back(ReadFile(entry.path()));
+    }
+  }
+  std::sort(reports.begin(), reports.end());
+  ASSERT_EQ(reports.size(), 6u);
+  bank::BankTally whole("biology.dbf");
+  std::array<bank::BankTally, 3> parts = {bank::BankTally("biology.dbf"),
+                                          bank::BankTally("biology.dbf"),
+                                          bank::BankTally("biology.dbf")};
+  for (std::size_t i = 0; i < reports.size(); ++i) {
+    bank::ReportFault fault;
+    const auto report = bank::ReadCandidateReport(reports[i], fault);
+    ASSERT_TRUE(report) << fault.message;
+    const auto test = bank::ParseTestResult(report->summary);
+    ASSERT_TRUE(test);
+    for (bank::BankTally* tally : {&whole, &parts[i < 1 ? 0 : i < 4 ? 1 : 2]}) {
+      tally->AddTest(*test);
+      tally->AddReport(*report);
+    }
+  }
+  bank::BankTally merged("biology.dbf");
+  for (bank::BankTally& part : parts) merged.Merge(std::move(part));
+  const bank::BankNumbers expected = bank::ComputeBankNumbers(whole);
+  const bank::BankNumbers actual = bank::ComputeBankNumbers(merged);
+  EXPECT_EQ(actual.tests, expected.tests);
+  EXPECT_EQ(actual.reports, expected.reports);
+  ASSERT_EQ(actual.questions.size(), expected.questions.size());
+  for (std::size_t q = 0; q < actual.questions.size(); ++q) {
+    const bank::QuestionNumbers& a = actual.questions[q];
+    const bank::QuestionNumbers& e = expected.questions[q];
+    EXPECT_EQ(a.record_no, e.record_no);
+    EXPECT_EQ(a.given, e.given);
+    EXPECT_EQ(a.full_facility, e.full_facility);
+    EXPECT_EQ(a.flags, e.flags);
+    ASSERT_TRUE(a.discrimination && e.discrimination);
+    EXPECT_NEAR(*a.discrimination, *e.discrimination, 1e-12);
+    ASSERT_EQ(a.answers.size(), e.answers.size());
+    for (std::size_t i = 0; i < a.answers.size(); ++i) {
+      EXPECT_EQ(a.answers[i].text, e.answers[i].text);
+      EXPECT_EQ(a.answers[i].ticked, e.answers[i].ticked);
+    }
   }
 }
 
