@@ -43,31 +43,47 @@ TEST(AikenTest, ReadsQuestionsAnswersAndTheAnswerKey) {
   ASSERT_EQ(primes.answers.size(), 5u);
   const bool correct[] = {true, false, true, false, true};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(primes.answers[i].correct, correct[i]) << i;
+  EXPECT_TRUE(capital.single);
+  EXPECT_FALSE(primes.single);
+  EXPECT_TRUE(parsed.warnings.empty());
 }
 
-TEST(AikenTest, RefusesBadInputNamingTheLine) {
+TEST(AikenTest, ReportsEveryBadQuestionAndReadsTheOthers) {
   struct Case {
     const char* source;
     const char* message;
   };
+  // Each bad question stands between two good ones, from line 6 on.
   const Case cases[] = {
-      {"Q?\nA. a\nB. b\n\nNext?\n",
-       "q.txt:1: the question that starts here has no \"ANSWER: letter\" line"},
-      {"Q?\nA. a\nC. c\nANSWER: A\n",
-       "q.txt:3: expected answer B (\"B. text\") or the line \"ANSWER: letter\""},
-      {"Q?\nA. a\nB. b\nANSWER: C\n",
-       "q.txt:4: the ANSWER: line names C, which is not the letter of an answer of this question"},
-      {"Q?\nANSWER: A\n", "q.txt:2: the ANSWER: line comes before any answer (A. text)"},
-      {"Q?\nA. a\nANSWER:\n", "q.txt:3: the ANSWER: line names no letter"},
+      {"Q?\nA. a\nB. b\n", "q.txt:6: the question that starts here has no \"ANSWER: letter\" line"},
+      {"Q?\nA. a\nC. c\nANSWER: A",
+       "q.txt:8: expected answer B (\"B. text\") or the line \"ANSWER: letter\""},
+      {"Q?\nA. a\nB. b\nANSWER: C",
+       "q.txt:9: the ANSWER: line names C, which is not the letter of an answer of this question"},
+      {"Q?\nANSWER: A", "q.txt:7: the ANSWER: line comes before any answer (A. text)"},
+      {"Q?\nA. a\nANSWER:", "q.txt:8: the ANSWER: line names no letter"},
+      {"Q?\nA. a\nB. <img src=\"x.png\"\nANSWER: A", "q.txt:8: the <img> tag is not closed with >"},
   };
   for (const Case& c : cases) {
-    try {
-      ParseAiken(c.source, "q.txt");
-      ADD_FAILURE() << "no error for " << c.source;
-    } catch (const SourceError& error) {
-      EXPECT_STREQ(error.what(), c.message);
-    }
+    const ParsedSource parsed =
+        ParseAiken("First?\nA)Yes\nB)No\nANSWER: A\n\n" + std::string(c.source) +
+                       "\n\nLast?\nA. x\nB. y\nANSWER: B\n",
+                   "q.txt");
+    ASSERT_EQ(parsed.errors.size(), 1u) << c.source;
+    EXPECT_EQ(Located("q.txt", parsed.errors[0].line, parsed.errors[0].message), c.message);
+    ASSERT_EQ(parsed.questions.size(), 2u) << c.source;
+    EXPECT_EQ(parsed.questions[0].answers.at(0).text, "Yes");  // "A)Yes", as Moodle reads it
+    EXPECT_TRUE(parsed.questions[0].answers.at(0).correct);
+    EXPECT_EQ(parsed.questions[1].text, "Last?");
+    EXPECT_TRUE(parsed.questions[1].answers.at(1).correct);
   }
+  // A question cut short without a blank line: the next question's lines are part of it.
+  const ParsedSource parsed =
+      ParseAiken("Q?\nA. a\nB. b\nNext?\nA. x\nANSWER: A\nLast?\nA. z\nANSWER: A\n", "q.txt");
+  ASSERT_EQ(parsed.errors.size(), 1u);
+  EXPECT_EQ(parsed.errors[0].line, 4);
+  ASSERT_EQ(parsed.questions.size(), 1u);
+  EXPECT_EQ(parsed.questions[0].text, "Last?");
 }
 
 }  // namespace

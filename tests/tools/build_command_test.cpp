@@ -46,17 +46,20 @@ TEST_F(BuildCommandTest, GiftBecomesABankTheProgramReads) {
                  "\n"
                  "Escapes \\= and two lines\\nhere {=one ~two ~three}\n")
           .string();
-  const CommandResult result = RunTool({"build", source, "-o", Bank()});
+  const CommandResult result =
+      RunTool({"build", source, "-o", Bank(), "--pictures", (folder_ / "pics").string()});
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(result.err, source +
-                            ":10: warning: question \"Escapes = and two lines\" has 3 "
-                            "answers; the other boxes stay empty and incorrect\n");
+                            ":2: warning: question \"Flags\" has one right answer: answer 3 "
+                            "\"Belgium {x}\" (50%) is stored as incorrect\n");
+  EXPECT_EQ(result.out, "wrote " + Bank() + " and " + (folder_ / "out" / "bank.dbt").string() +
+                            ": 2 questions read, 0 skipped, 2 written, 2 pictures, 1 warning\n");
   const std::vector<StoredQuestion> bank = ReadBank(Bank());
   ASSERT_EQ(bank.size(), 2u);
   EXPECT_EQ(bank[0].text, "Which flag is this?");
   EXPECT_EQ(bank[0].answers,
             (std::array<std::string, 4>{"France", "Italy: the boot", "Belgium {x}", "Spain"}));
-  EXPECT_EQ(bank[0].correct, (std::array<bool, 4>{true, false, true, false}));
+  EXPECT_EQ(bank[0].correct, (std::array<bool, 4>{true, false, false, false}));
   EXPECT_EQ(bank[0].pictures[0], bankwriter::PictureValue("png", png_));
   EXPECT_EQ(bank[0].pictures[1], bankwriter::PictureValue("gif", gif_));
   for (int i = 2; i < 5; ++i) EXPECT_FALSE(bank[0].pictures[i]) << i;
@@ -92,24 +95,17 @@ TEST_F(BuildCommandTest, MoodleXmlAndAikenBecomeOneBank) {
                                        "Which shape? <img src=\"pics/sq.bmp\">\n"
                                        "A. Square\nB. Circle\nC. Line\nD. Dot\nANSWER: A\n")
                                 .string();
-  CommandResult result = RunTool({"build", xml, aiken, "-o", Bank()});
-  EXPECT_EQ(result.exit_code, 1);
-  EXPECT_NE(result.err.find(aiken + ": error: cannot tell the question format from the "
-                                    "extension \".txt\""),
-            std::string::npos)
-      << result.err;
-
-  const std::string renamed = (folder_ / "q.aiken").string();
-  std::filesystem::rename(aiken, renamed);
   std::filesystem::create_directories(folder_ / "out");
-  result = RunTool({"build", xml, renamed, "--output=" + Bank()});
+  const CommandResult result = RunTool({"build", xml, aiken, "--output=" + Bank()});
   ASSERT_EQ(result.exit_code, 0) << result.err;
-  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.err, xml +
+                            ":1: warning: question \"Cities\" has one right answer: answer 3 "
+                            "\"Oslo\" (50%) is stored as incorrect\n");
   const std::vector<StoredQuestion> bank = ReadBank(Bank());
   ASSERT_EQ(bank.size(), 2u);
   EXPECT_EQ(bank[0].text, "Which city?");
   EXPECT_EQ(bank[0].answers, (std::array<std::string, 4>{"Rome & more", "", "Oslo", "Bern"}));
-  EXPECT_EQ(bank[0].correct, (std::array<bool, 4>{true, false, true, false}));
+  EXPECT_EQ(bank[0].correct, (std::array<bool, 4>{true, false, false, false}));
   EXPECT_EQ(bank[0].pictures[0], bankwriter::PictureValue("jpg", jpeg_));
   EXPECT_EQ(bank[0].pictures[2], bankwriter::PictureValue("tiff", tiff_));
   EXPECT_EQ(bank[1].text, "Which shape?");
@@ -133,13 +129,14 @@ TEST_F(BuildCommandTest, BadSourcesNameTheLineAndWriteNothing) {
        ":1: error: question \"Q\" has 5 answers; a bank question has at most four "
        "(--skip-unsupported skips such questions)\n"},
       {"Q {=a <img src=\"pic.webp\"> ~b ~c ~d}\n",
-       ":1: error: picture \"pic.webp\": the program shows only pictures of the formats bmp, xpm, "
-       "png, pbm, pgm, ppm, ico, icns, cur, jpg, jpeg, jpe, jfif, tif, tiff, gif, not webp\n"},
+       ":1: error: question \"Q\": picture \"pic.webp\": the program shows only pictures of the "
+       "formats bmp, xpm, png, pbm, pgm, ppm, ico, icns, cur, jpg, jpeg, jpe, jfif, tif, tiff, "
+       "gif, not webp\n"},
       {"Q {=a\n~<img src=\"missing.png\"> b ~c ~d}\n",
-       ":2: error: picture \"missing.png\": no such file (looked for "},
+       ":2: error: question \"Q\": picture \"missing.png\": no such file (looked for "},
       {"Q {=a\n~b\n~<img src=\"broken.png\"> c ~d}\n",
-       ":3: error: picture \"broken.png\": the program cannot show it as Portable Network "
-       "Graphic: "},
+       ":3: error: question \"Q\": picture \"broken.png\": the program cannot show it as "
+       "Portable Network Graphic: "},
   };
   const std::string bank = (folder_ / "bank.dbf").string();
   for (const Case& c : cases) {
@@ -169,15 +166,15 @@ TEST_F(BuildCommandTest, BadSourcesNameTheLineAndWriteNothing) {
 TEST_F(BuildCommandTest, SkipUnsupportedTurnsRefusalsIntoWarnings) {
   const std::string source = folder_
                                  .Write("q.gift",
-                                        "Sky is blue {T}\n\n"
+                                        "Name a colour {=red =blue}\n\n"
                                         "Five {=a ~b ~c ~d ~e}\n\n"
                                         "::Kept:: Four {~a =b ~c ~d}\n")
                                  .string();
   const std::string bank = (folder_ / "bank.dbf").string();
   CommandResult result = RunTool({"build", source, "-o", bank});
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_NE(result.err.find(source + ":1: error: question \"Sky is blue\" is of type truefalse; a "
-                                     "bank holds multiple-choice questions only "
+  EXPECT_NE(result.err.find(source + ":1: error: question \"Name a colour\" is of type "
+                                     "shortanswer; a bank holds multiple-choice questions only "
                                      "(--skip-unsupported skips such questions)\n"),
             std::string::npos)
       << result.err;
@@ -185,11 +182,14 @@ TEST_F(BuildCommandTest, SkipUnsupportedTurnsRefusalsIntoWarnings) {
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(result.err,
             source +
-                ":1: warning: question \"Sky is blue\" is of type truefalse; a bank holds "
+                ":1: warning: question \"Name a colour\" is of type shortanswer; a bank holds "
                 "multiple-choice questions only; skipped\n" +
                 source +
                 ":3: warning: question \"Five\" has 5 answers; a bank question has at "
                 "most four; skipped\n");
+  EXPECT_TRUE(
+      result.out.ends_with(": 3 questions read, 2 skipped, 1 written, 0 pictures, 2 warnings\n"))
+      << result.out;
   const std::vector<StoredQuestion> stored = ReadBank(bank);
   ASSERT_EQ(stored.size(), 1u);
   EXPECT_EQ(stored[0].text, "Four");

@@ -26,10 +26,12 @@ TEST(GiftTest, ReadsTitlesCommentsEscapesAndWeights) {
   EXPECT_EQ(rings.text, "Which planets have rings?");
   ASSERT_EQ(rings.answers.size(), 4u);
   const char* texts[] = {"Mercury", "Saturn", "Jupiter", "Mars"};
-  const bool correct[] = {false, true, true, false};
+  const bool correct[] = {false, true, false, false};  // one right answer: = Saturn
+  const double weights[] = {0, 100, 50, -100};
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(rings.answers[i].text, texts[i]);
     EXPECT_EQ(rings.answers[i].correct, correct[i]) << texts[i];
+    EXPECT_EQ(rings.answers[i].weight, weights[i]) << texts[i];
     EXPECT_EQ(rings.answers[i].line, 3 + i);
   }
   const SourceQuestion& escapes = parsed.questions[1];
@@ -95,42 +97,126 @@ TEST(GiftTest, TakesTheFirstPictureOfEachText) {
 TEST(GiftTest, ReturnsOtherQuestionTypesForTheCallerToRefuse) {
   const ParsedSource parsed = ParseGift(
       "$CATEGORY: $course$/Top\n\n"
-      "Sky is blue {T}\n\nWrite an essay {}\n\nPi? {#3.14:0.01}\n\n"
+      "Write an essay {}\n\nPi? {#3.14:0.01}\n\n"
       "Capital? {=Paris =paris}\n\nMatch {=a -> 1 =b -> 2}\n\nJust a description\n",
       "q.gift");
   std::vector<std::string> types;
   for (const auto& q : parsed.questions) types.push_back(q.type);
-  EXPECT_EQ(types, (std::vector<std::string>{"truefalse", "essay", "numerical", "shortanswer",
-                                             "matching", "description"}));
+  EXPECT_EQ(types, (std::vector<std::string>{"essay", "numerical", "shortanswer", "matching",
+                                             "description"}));
 }
 
-TEST(GiftTest, RefusesBadSyntaxNamingTheLine) {
+TEST(GiftTest, ReportsEveryBadBlockAndReadsTheOthers) {
   struct Case {
     const char* source;
     const char* message;
   };
+  // Each bad block stands between two good ones, from line 3 on.
   const Case cases[] = {
-      {"Q1 {=a ~b}\n\n::T:: Q2 {\n=a\n~b\n\nQ3 {=a ~b}\n",
+      {"::T:: Q2 {\n=a\n~b",
        "q.gift:3: unclosed brace: the answer block that starts here has no }"},
       {"Q {=a ~b} and {=c ~d}",
-       "q.gift:1: a question has one answer block (write \\{ and \\} "
-       "for braces in the text)"},
+       "q.gift:3: a question has one answer block (write \\{ and \\} for braces in the text)"},
       {"Q } {=a ~b}",
-       "q.gift:1: a } that closes no answer block (write \\} for a brace in the "
-       "text)"},
-      {"Q {\n=a\n~%half%b}", "q.gift:3: the answer weight %half% is not a number"},
-      {"Q {\n=a\n~%50 b}", "q.gift:3: the answer weight has no closing %"},
-      {"::Title Q {=a ~b}", "q.gift:1: the title that starts here has no closing ::"},
-      {"Q {x =a ~b}", "q.gift:1: text before the first answer: every answer starts with = or ~"},
-      {"Q\n<img src=\"a.png\" {=a ~b}", "q.gift:2: the <img> tag is not closed with >"},
+       "q.gift:3: a } that closes no answer block (write \\} for a brace in the text)"},
+      {"Q {\n=a\n~%half%b}", "q.gift:5: the answer weight %half% is not a number"},
+      {"Q {\n=a\n~%50 b}", "q.gift:5: the answer weight has no closing %"},
+      {"::Title Q {=a ~b}", "q.gift:3: the title that starts here has no closing ::"},
+      {"Q {x =a ~b}", "q.gift:3: text before the first answer: every answer starts with = or ~"},
+      {"Q\n<img src=\"a.png\" {=a ~b}", "q.gift:4: the <img> tag is not closed with >"},
   };
   for (const Case& c : cases) {
-    try {
-      ParseGift(c.source, "q.gift");
-      ADD_FAILURE() << "no error for " << c.source;
-    } catch (const SourceError& error) {
-      EXPECT_STREQ(error.what(), c.message);
+    const ParsedSource parsed =
+        ParseGift("Good {=a ~b}\n\n" + std::string(c.source) + "\n\nAlso good {=c ~d}\n", "q.gift");
+    ASSERT_EQ(parsed.errors.size(), 1u) << c.source;
+    EXPECT_EQ(Located("q.gift", parsed.errors[0].line, parsed.errors[0].message), c.message);
+    ASSERT_EQ(parsed.questions.size(), 2u) << c.source;
+    EXPECT_EQ(parsed.questions[0].text, "Good");
+    EXPECT_EQ(parsed.questions[1].text, "Also good");
+  }
+}
+
+TEST(GiftTest, ReadsTrueFalseWeightsMarkersAndScripts) {
+  struct Case {
+    std::string source;
+    std::string text;
+    std::vector<std::string> answers;
+    std::vector<bool> correct;
+    std::vector<std::string> warnings;  // each found in one warning, in order
+  };
+  const Case cases[] = {
+      {"The sun is a star. {T}", "The sun is a star.", {"True", "False"}, {true, false}, {}},
+      {"Pigs fly. {FALSE#They do not.#Right.}", "Pigs fly.", {"True", "False"}, {false, true}, {}},
+      {"2 + 2 = 4 {TRUE}", "2 + 2 = 4", {"True", "False"}, {true, false}, {}},
+      {"::Born:: Where were you born? {=here ~%25%born here, but not raised here ~%50%nearby "
+       "~there}",
+       "Where were you born?",
+       {"here", "born here, but not raised here", "nearby", "there"},
+       {true, false, false, false},
+       {"question \"Born\" has one right answer: answer 2 \"born here, but not raised here\" "
+        "(25%) is stored as incorrect",
+        "answer 3 \"nearby\" (50%) is stored as incorrect"}},
+      {"Which are even? {~%70%2 ~%30%4 ~%-100%5}",
+       "Which are even?",
+       {"2", "4", "5"},
+       {true, true, false},
+       {"question \"Which are even?\" has several right answers: answer 1 \"2\" (70%) is stored "
+        "as correct",
+        "answer 2 \"4\" (30%) is stored as correct"}},
+      {"Even shares {~%33.33333%a ~%33.33333%b ~%33.33333%c ~%-100%d}",
+       "Even shares",
+       {"a", "b", "c", "d"},
+       {true, true, true, false},
+       {}},
+      {"Half right only {=%50%a ~b}",
+       "Half right only",
+       {"a", "b"},
+       {true, false},
+       {"answer 1 \"a\" (50%) is stored as correct"}},
+      {"Markers {=[html]yes &amp; no ~[plain]<b>kept</b> ~[markdown]*as written*}",
+       "Markers",
+       {"yes & no", "<b>kept</b>", "*as written*"},
+       {true, false, false},
+       {}},
+      {"[html]H<sub>2</sub>O and x<sup>2</sup>, t<sub>(n+1)</sub> {=E \\= mc<SUP>2</SUP> "
+       "~a<sub>q</sub> ~x<sup>&minus;1</sup> ~<sup>2</sup><sup>3</sup>}",
+       "H₂O and x², t₍ₙ₊₁₎",
+       {"E = mc²", "aq", "x⁻¹", "²³"},
+       {true, false, false, false},
+       {"answer 2: <sub>q</sub> is kept as \"q\": Unicode has no subscript form of \"q\""}},
+  };
+  for (const Case& c : cases) {
+    const ParsedSource parsed = ParseGift(c.source, "q.gift");
+    ASSERT_EQ(parsed.questions.size(), 1u) << c.source;
+    EXPECT_TRUE(parsed.errors.empty()) << c.source;
+    const SourceQuestion& q = parsed.questions[0];
+    EXPECT_EQ(q.type, kMultipleChoice) << c.source;
+    EXPECT_EQ(q.text, c.text) << c.source;
+    std::vector<std::string> answers;
+    std::vector<bool> correct;
+    for (const SourceAnswer& a : q.answers) {
+      answers.push_back(a.text);
+      correct.push_back(a.correct);
     }
+    EXPECT_EQ(answers, c.answers) << c.source;
+    EXPECT_EQ(correct, c.correct) << c.source;
+    ASSERT_EQ(parsed.warnings.size(), c.warnings.size()) << c.source;
+    for (std::size_t i = 0; i < c.warnings.size(); ++i) {
+      EXPECT_NE(parsed.warnings[i].message.find(c.warnings[i]), std::string::npos)
+          << parsed.warnings[i].message;
+      EXPECT_EQ(parsed.warnings[i].line, 1);
+    }
+  }
+}
+
+TEST(GiftTest, RefusesTextThatIsNotUtf8NamingTheLine) {
+  try {
+    ParseGift("Q1 {=a ~b}\n\nCaf\xE9? {=a ~b}\n", "q.gift");
+    ADD_FAILURE() << "Latin-1 read as UTF-8";
+  } catch (const SourceError& error) {
+    EXPECT_STREQ(error.what(),
+                 "q.gift:3: the text is not UTF-8 (byte 0xE9); save the file as UTF-8, or name "
+                 "its encoding with --encoding (for example --encoding windows-1252)");
   }
 }
 

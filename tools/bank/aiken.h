@@ -6,8 +6,9 @@
 //   ANSWER: B
 //
 // The question may run over several lines; the answers follow with the letters A, B, C ... in
-// order, each with "." or ")" and a blank; "ANSWER:" names the right letter (several letters,
-// separated by commas or blanks, mark several right answers). Blank lines separate questions.
+// order, each with "." or ")" (a blank after it is usual); "ANSWER:" names the right letter
+// (several letters, separated by commas or blanks, mark several right answers). Blank lines
+// separate questions.
 #pragma once
 
 #include <string>
@@ -17,8 +18,9 @@
 
 namespace bank {
 
-// Throws SourceError (file:line) for a question without answers or without its ANSWER: line,
-// answers out of order, or an ANSWER: line naming no answer of the question.
+// A question without answers or without its ANSWER: line, with answers out of order, or with an
+// ANSWER: line naming no answer of the question becomes one of the result's errors, and the
+// reading goes on with the next question. Throws SourceError for a text that is not UTF-8.
 ParsedSource ParseAiken(std::string_view text, const std::string& file);
 
 }  // namespace bank

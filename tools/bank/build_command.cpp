@@ -1,8 +1,10 @@
 #include "bank/build_command.h"
 
+#include <algorithm>
 #include <span>
 #include <string>
 
+#include "bank/encoding.h"
 #include "bank/file_bytes.h"
 #include "bank/output_file.h"
 #include "bankwriter/bank_writer.h"
@@ -47,27 +49,66 @@ std::string_view AsChars(const bankwriter::Bytes& bytes) {
   return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() &&
+         LowerCase(std::string(text.substr(0, prefix.size()))) == prefix;
+}
+
+// http://, https://, ftp:// or a scheme-relative //host/...
+bool IsWebAddress(std::string_view name) {
+  return name.starts_with("//") || StartsWithNoCase(name, "http://") ||
+         StartsWithNoCase(name, "https://") || StartsWithNoCase(name, "ftp://");
+}
+
+// The folder a source's relative picture paths start from.
+std::filesystem::path FolderOf(const std::filesystem::path& source) {
+  return source.has_parent_path() ? source.parent_path() : std::filesystem::path(".");
+}
+
+// The path with every symbolic link and . or .. resolved, as far as it exists.
+std::filesystem::path Resolved(const std::filesystem::path& path) {
+  std::error_code error;
+  std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
+  return error ? std::filesystem::absolute(path).lexically_normal() : resolved;
+}
+
+// REQUIRES: both paths resolved.
+bool LiesIn(const std::filesystem::path& path, const std::filesystem::path& folder) {
+  const auto [folder_end, path_end] =
+      std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+  return folder_end == folder.end();
+}
+
+// A question that cannot go into the bank as it is: refused, or skipped with
+// --skip-unsupported.
+struct QuestionProblem {
+  int line;
+  std::string message;
+};
+
 class BankBuilder {
  public:
   BankBuilder(const BuildOptions& options, std::ostream& err) : options_(options), err_(err) {}
 
   void AddSource(const std::filesystem::path& source) {
     const std::string file = source.string();
-    const std::optional<SourceFormat> format =
-        options_.format ? options_.format : SourceFormatOfPath(source);
-    if (!format) {
-      return Error(file, 0,
-                   "cannot tell the question format from the extension \"" +
-                       source.extension().string() +
-                       "\": name it with --format gift, --format moodle or --format aiken");
-    }
     try {
-      const ParsedSource parsed = ParseSource(*format, ReadFileBytes(source), file);
+      std::string text = ReadFileBytes(source);
+      if (options_.encoding) text = ConvertToUtf8(text, *options_.encoding, file);
+      const std::optional<SourceFormat> format = FormatOf(source, text);
+      if (!format) return;
+      ParsedSource parsed = ParseSource(
+          *format, text, file, options_.encoding ? XmlEncoding::kUtf8 : XmlEncoding::kAsDeclared);
+      text = std::string();  // a large source need not stay beside its pictures
+      read_ += static_cast<int>(parsed.questions.size() + parsed.errors.size());
       for (const SourceWarning& warning : parsed.warnings) {
         Warning(file, warning.line, warning.message);
       }
-      for (const SourceQuestion& question : parsed.questions) {
-        AddQuestion(question, file, source.parent_path());
+      for (const SourceWarning& error : parsed.errors) {
+        Refuse(file, error.line, error.message, "");
+      }
+      for (SourceQuestion& question : parsed.questions) {
+        AddQuestion(std::move(question), file, FolderOf(source));
       }
     } catch (const SourceError& error) {
       Error(error.File(), error.Line(), error.Message());
@@ -77,7 +118,9 @@ class BankBuilder {
   int Errors() const { return errors_; }
   int Warnings() const { return warnings_; }
   int Pictures() const { return pictures_; }
-  const std::vector<bankwriter::Question>& Questions() const { return questions_; }
+  int Read() const { return read_; }
+  int Skipped() const { return skipped_; }
+  std::vector<bankwriter::Question>& Questions() { return questions_; }
 
   void Error(const std::string& file, int line, const std::string& message) {
     err_ << Located(file, line, "error: " + message) << '\n';
@@ -90,16 +133,40 @@ class BankBuilder {
     ++warnings_;
   }
 
+  // The format named on the command line, else by the extension, else by the content.
+  std::optional<SourceFormat> FormatOf(const std::filesystem::path& source, std::string_view text) {
+    if (options_.format) return options_.format;
+    if (const auto by_extension = SourceFormatOfPath(source)) return by_extension;
+    const std::string file = source.string();
+    const std::optional<RecognisedFormat> recognised = SourceFormatOfText(text);
+    if (!recognised) {
+      Error(file, 0,
+            "cannot tell the question format: neither the extension \"" +
+                source.extension().string() +
+                "\" nor the text says; name it with --format gift, --format moodle or --format "
+                "aiken");
+      return std::nullopt;
+    }
+    if (!recognised->doubt.empty()) {
+      Warning(file, 0,
+              "read as " + std::string(SourceFormatTitle(recognised->format)) + ", as it has " +
+                  recognised->doubt + "; name the format with --format if it is another");
+    }
+    return recognised->format;
+  }
+
   // A question the bank cannot hold is an error, or with --skip-unsupported a warning.
-  void Refuse(const std::string& file, int line, const std::string& message) {
+  void Refuse(const std::string& file, int line, const std::string& message,
+              std::string_view hint = " (--skip-unsupported skips such questions)") {
     if (options_.skip_unsupported) {
       Warning(file, line, message + "; skipped");
+      ++skipped_;
     } else {
-      Error(file, line, message + " (--skip-unsupported skips such questions)");
+      Error(file, line, message + std::string(hint));
     }
   }
 
-  void AddQuestion(const SourceQuestion& question, const std::string& file,
+  void AddQuestion(SourceQuestion&& question, const std::string& file,
                    const std::filesystem::path& folder) {
     const std::string name = "question \"" + question.DisplayName() + "\"";
     if (question.type != kMultipleChoice) {
@@ -113,69 +180,107 @@ class BankBuilder {
                     name + " has " + std::to_string(answer_count) +
                         " answers; a bank question has at most four");
     }
-    if (answer_count < kBankAnswers) {
-      Warning(file, question.line,
-              name + " has " + std::to_string(answer_count) + " answer" +
-                  (answer_count == 1 ? "" : "s") + "; the other boxes stay empty and incorrect");
-    }
     bool any_correct = false;
     for (const SourceAnswer& answer : question.answers) any_correct |= answer.correct;
     if (!any_correct) Warning(file, question.line, name + " has no correct answer");
 
+    const SourceContext context{file, folder};
     bankwriter::Question record;
-    record.text = WithCrLf(question.text);
-    record.images[0] = PictureValue(question.picture, file, folder);
-    for (std::size_t i = 0; i < kBankAnswers; ++i) {
-      const bool present = i < answer_count;
-      record.answers[i] = present ? WithCrLf(question.answers[i].text) : std::string();
-      record.correct[i] = present && question.answers[i].correct;
-      if (present) record.images[i + 1] = PictureValue(question.answers[i].picture, file, folder);
+    int pictures = 0;
+    try {
+      record.text = WithCrLf(question.text);
+      record.images[0] = PictureValue(question.picture, context, pictures);
+      for (std::size_t i = 0; i < kBankAnswers; ++i) {
+        const bool present = i < answer_count;
+        record.answers[i] = present ? WithCrLf(question.answers[i].text) : std::string();
+        record.correct[i] = present && question.answers[i].correct;
+        if (present) {
+          record.images[i + 1] = PictureValue(question.answers[i].picture, context, pictures);
+        }
+      }
+    } catch (const QuestionProblem& problem) {
+      return Refuse(file, problem.line, name + ": " + problem.message, "");
     }
+    pictures_ += pictures;
     questions_.push_back(std::move(record));
   }
 
+  struct SourceContext {
+    const std::string& file;
+    const std::filesystem::path& folder;  // relative picture paths start here
+  };
+
   // The picture value (tag length, tag, file bytes) of a picture the program can show; nothing
-  // when there is no picture or it cannot be used (the error is reported).
-  std::optional<std::string> PictureValue(const std::optional<PictureSource>& picture,
-                                          const std::string& file,
-                                          const std::filesystem::path& folder) {
+  // when there is none or it is left out with a warning. Throws QuestionProblem when the
+  // picture cannot be used. The embedded bytes are released once they are in the value.
+  std::optional<std::string> PictureValue(std::optional<PictureSource>& picture,
+                                          const SourceContext& context, int& pictures) {
     if (!picture) return std::nullopt;
     const std::string quoted = "picture \"" + picture->name + "\"";
+    if (!picture->embedded &&
+        (picture->name.starts_with("@@PLUGINFILE@@/") || IsWebAddress(picture->name))) {
+      Warning(context.file, picture->line,
+              quoted +
+                  (IsWebAddress(picture->name)
+                       ? " is on the web"
+                       : " is a file kept by Moodle that the source does not carry") +
+                  "; it is left out (save it beside the source and name it by its path there)");
+      return std::nullopt;
+    }
     std::string tag = LowerCase(std::filesystem::path(picture->name).extension().string());
     if (!tag.empty()) tag.erase(0, 1);
     const dbview::TPictureFormat* format = dbview::LookUpPictureFormat(tag);
     if (format == nullptr) {
-      Error(file, picture->line,
-            quoted + ": the program shows only pictures of the formats " +
-                ProgramPictureExtensions() + (tag.empty() ? "" : ", not " + tag));
-      return std::nullopt;
+      throw QuestionProblem{picture->line, quoted +
+                                               ": the program shows only pictures of the "
+                                               "formats " +
+                                               ProgramPictureExtensions() +
+                                               (tag.empty() ? "" : ", not " + tag)};
     }
-    std::string bytes;
-    if (picture->embedded) {
-      bytes = *picture->embedded;
-    } else {
-      const std::filesystem::path path = folder / picture->name;
-      if (!std::filesystem::exists(path)) {
-        Error(file, picture->line, quoted + ": no such file (looked for " + path.string() + ")");
-        return std::nullopt;
-      }
-      try {
-        bytes = ReadFileBytes(path);
-      } catch (const SourceError& error) {
-        Error(file, picture->line, quoted + ": " + error.what());
-        return std::nullopt;
-      }
+    if (!picture->embedded) picture->embedded = PictureFileBytes(*picture, context);
+    try {
+      dbview::DecodePicture(
+          *format, std::as_bytes(std::span(picture->embedded->data(), picture->embedded->size())));
+    } catch (const std::exception& error) {
+      throw QuestionProblem{picture->line, quoted + ": the program cannot show it as " +
+                                               std::string(format->description) + ": " +
+                                               error.what()};
+    }
+    std::string value = bankwriter::PictureValue(tag, *picture->embedded);
+    picture->embedded.reset();
+    ++pictures;
+    return value;
+  }
+
+  // The bytes of a picture file named by a source: a path relative to the source's folder (or,
+  // when not found there, to the --pictures folder) that must not lead out of those folders.
+  std::string PictureFileBytes(const PictureSource& picture, const SourceContext& context) {
+    const std::string quoted = "picture \"" + picture.name + "\"";
+    std::vector<std::filesystem::path> folders = {Resolved(context.folder)};
+    if (options_.pictures) folders.push_back(Resolved(*options_.pictures));
+    std::filesystem::path path = Resolved(context.folder / picture.name);
+    if (options_.pictures && !std::filesystem::exists(path)) {
+      const std::filesystem::path in_pictures = Resolved(*options_.pictures / picture.name);
+      if (std::filesystem::exists(in_pictures)) path = in_pictures;
+    }
+    const bool inside = std::any_of(folders.begin(), folders.end(),
+                                    [&](const auto& folder) { return LiesIn(path, folder); });
+    if (!inside) {
+      throw QuestionProblem{
+          picture.line, quoted + " lies outside the folder of its source (" + folders[0].string() +
+                            (options_.pictures ? " or " + folders[1].string() : std::string()) +
+                            "); a source's pictures must lie in its folder or below, or in the "
+                            "folder given with --pictures"};
+    }
+    if (!std::filesystem::exists(path)) {
+      throw QuestionProblem{picture.line,
+                            quoted + ": no such file (looked for " + path.string() + ")"};
     }
     try {
-      dbview::DecodePicture(*format, std::as_bytes(std::span(bytes.data(), bytes.size())));
-    } catch (const std::exception& error) {
-      Error(file, picture->line,
-            quoted + ": the program cannot show it as " + std::string(format->description) + ": " +
-                error.what());
-      return std::nullopt;
+      return ReadFileBytes(path);
+    } catch (const SourceError& error) {
+      throw QuestionProblem{picture.line, quoted + ": " + error.what()};
     }
-    ++pictures_;
-    return bankwriter::PictureValue(tag, bytes);
   }
 
   const BuildOptions& options_;
@@ -184,6 +289,8 @@ class BankBuilder {
   int errors_ = 0;
   int warnings_ = 0;
   int pictures_ = 0;
+  int read_ = 0;
+  int skipped_ = 0;
 };
 
 std::filesystem::path MemoPathOf(const std::filesystem::path& table) {
@@ -205,7 +312,8 @@ int RunBuild(const BuildOptions& options, std::ostream& out, std::ostream& err) 
         << " was not written\n";
     return 1;
   }
-  const bankwriter::TableWriter table = bankwriter::QuestionBank(builder.Questions());
+  const std::size_t written = builder.Questions().size();
+  const bankwriter::TableWriter table = bankwriter::QuestionBank(std::move(builder.Questions()));
   const bankwriter::Bytes table_bytes = table.TableBytes();
   const bankwriter::Bytes memo_bytes = table.MemoBytes();
   if (memo_bytes.size() > kMaxMemoFileSize) {
@@ -222,9 +330,9 @@ int RunBuild(const BuildOptions& options, std::ostream& out, std::ostream& err) 
     err << Located(error.File(), 0, "error: " + error.Message()) << '\n';
     return 1;
   }
-  out << "wrote " << bank_name << " and " << memo_path.string() << ": "
-      << builder.Questions().size()
-      << (builder.Questions().size() == 1 ? " question, " : " questions, ") << builder.Pictures()
+  out << "wrote " << bank_name << " and " << memo_path.string() << ": " << builder.Read()
+      << (builder.Read() == 1 ? " question" : " questions") << " read, " << builder.Skipped()
+      << " skipped, " << written << " written, " << builder.Pictures()
       << (builder.Pictures() == 1 ? " picture" : " pictures");
   if (builder.Warnings() > 0) {
     out << ", " << builder.Warnings() << (builder.Warnings() == 1 ? " warning" : " warnings");

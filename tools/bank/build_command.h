@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "bank/source_format.h"
@@ -12,13 +13,17 @@ namespace bank {
 
 struct BuildOptions {
   std::vector<std::filesystem::path> sources;
-  std::filesystem::path bank;          // the table file; the memo file goes beside it
-  std::optional<SourceFormat> format;  // nullopt: by each source's extension
-  bool skip_unsupported = false;       // questions the bank cannot hold become warnings
+  std::filesystem::path bank;           // the table file; the memo file goes beside it
+  std::optional<SourceFormat> format;   // nullopt: by each source's extension, else its content
+  std::optional<std::string> encoding;  // the sources' encoding when it is not UTF-8 (iconv name)
+  // A folder where the picture files that sources name may lie besides the source's own.
+  std::optional<std::filesystem::path> pictures;
+  bool skip_unsupported = false;  // questions the bank cannot hold become warnings
 };
 
 // Reads every source, reports every problem with its file and line on `err`, and writes the
-// bank only when there was none: returns 0 when written, 1 otherwise (nothing written).
+// bank only when there was none (or, with skip_unsupported, only questions that were skipped):
+// returns 0 when written, 1 otherwise (nothing written).
 int RunBuild(const BuildOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace bank

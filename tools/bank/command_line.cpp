@@ -7,6 +7,7 @@
 #include "bank/build_command.h"
 #include "bank/check_command.h"
 #include "bank/dump_command.h"
+#include "bank/encoding.h"
 #include "bank/results_command.h"
 #include "bank/stats_command.h"
 
@@ -32,27 +33,56 @@ constexpr std::string_view kMainHelp =
     "Exit codes: 0 success, 1 failure, 2 wrong command line.\n";
 
 constexpr std::string_view kBuildHelp =
-    "Usage: zorvikan-bank build SOURCE... -o BANK.dbf [--format FORMAT] [--skip-unsupported]\n"
+    "Usage: zorvikan-bank build SOURCE... -o BANK.dbf [--format FORMAT] [--encoding NAME]\n"
+    "                           [--pictures DIR] [--skip-unsupported]\n"
     "\n"
     "Writes a question bank: the table BANK.dbf (dBase level 7) and its memo file BANK.dbt,\n"
-    "with the fields the program reads. Both files are replaced only when every source was\n"
-    "read without error.\n"
+    "with the fields the program reads. Every problem of every source is listed as\n"
+    "file:line: message; both files are replaced only when there was none. The summary\n"
+    "says how many questions were read, skipped and written.\n"
     "\n"
-    "Sources, chosen by extension or by --format:\n"
-    "  .gift    GIFT, Moodle's plain-text format (multiple-choice questions)\n"
-    "  .xml     Moodle XML (questions of type multichoice, with embedded pictures)\n"
+    "Sources, chosen by --format, else by extension, else by content (a .txt file from\n"
+    "Moodle is GIFT or Aiken, as its text shows; a warning says which when both fit):\n"
+    "  .gift    GIFT, Moodle's plain-text format\n"
+    "  .xml     Moodle XML, with its embedded pictures (Moodle 1.9 <image> too)\n"
     "  .aiken   Aiken (a question, answers A. B. C. ..., then ANSWER: letter)\n"
-    "In GIFT and Aiken a picture is an <img src=\"path\"> relative to the source file. The\n"
-    "first picture of the question text becomes the question's picture, the first of an\n"
-    "answer that answer's picture. Pictures must be of a format the program shows: bmp,\n"
-    "xpm, png, pbm, pgm, ppm, ico, icns, cur, jpg, jpeg, jpe, jfif, tif, tiff or gif.\n"
-    "A question has at most four answers; missing ones stay empty and incorrect.\n"
+    "Sources are UTF-8 text; name any other encoding with --encoding.\n"
+    "\n"
+    "Questions:\n"
+    "  Multiple-choice and true/false questions are read. A true/false question becomes\n"
+    "  the two answers True and False, the right one correct. A bank question has at most\n"
+    "  four answers; fewer are fine. HTML becomes plain text; <sub> and <sup> become sub-\n"
+    "  and superscript characters where Unicode has them (H₂O, x²).\n"
+    "  Weights: in a question with one right answer (GIFT =, XML <single>true</single>,\n"
+    "  Aiken) only the answers of the highest weight (100%) are correct; in a question with\n"
+    "  several right answers every answer of positive weight is correct. Each answer of a\n"
+    "  partial weight (between 0 and 100%) gets a warning that says what became of it,\n"
+    "  unless the right answers of a question with several share the full mark evenly\n"
+    "  (50% and 50%, or three of 33.33333%).\n"
+    "  Questions of other types (short answer, matching, numerical, essay, description ...),\n"
+    "  with more than four answers, that cannot be read, or whose pictures cannot be used\n"
+    "  are errors; with --skip-unsupported they are skipped with a warning and the other\n"
+    "  questions are written.\n"
+    "\n"
+    "Pictures:\n"
+    "  The first picture of the question text becomes the question's picture, the first\n"
+    "  of an answer that answer's picture. A picture the source does not embed (every one\n"
+    "  of GIFT and Aiken) is an <img src=\"path\"> relative to the source file; with its\n"
+    "  symbolic links followed, it must lie in the source's folder or below it, or in the\n"
+    "  folder given with --pictures. Pictures must be of a format the program shows: bmp,\n"
+    "  xpm, png, pbm, pgm, ppm, ico, icns, cur, jpg, jpeg, jpe, jfif, tif, tiff or gif.\n"
+    "  Pictures on the web (https://...) and Moodle's @@PLUGINFILE@@ files that a source\n"
+    "  does not carry are left out with a warning.\n"
     "\n"
     "Options:\n"
     "  -o, --output BANK.dbf     the table file to write (the memo file goes beside it)\n"
     "  --format FORMAT           read every source as gift, moodle or aiken\n"
-    "  --skip-unsupported        skip questions of other types or with more than four\n"
-    "                            answers, with a warning, instead of failing\n"
+    "  --encoding NAME           the sources' encoding, as iconv names it (for example\n"
+    "                            windows-1252 or latin1); they are converted to UTF-8\n"
+    "  --pictures DIR            a folder where pictures may lie too: a path not found\n"
+    "                            beside the source is looked for there\n"
+    "  --skip-unsupported        skip the questions that cannot go into the bank, with a\n"
+    "                            warning, instead of failing\n"
     "  -h, --help                show this help\n";
 
 constexpr std::string_view kCheckHelp =
@@ -120,6 +150,8 @@ struct ParsedArguments {
   std::optional<std::string> output;
   std::optional<std::string> format;
   std::optional<std::string> csv, bank, from, to;
+  std::optional<std::string> encoding;
+  std::optional<std::string> pictures;
   bool skip_unsupported = false;
   bool help = false;
 };
@@ -132,7 +164,7 @@ class UsageError : public std::runtime_error {
 // Options a command accepts besides --help.
 struct AcceptedOptions {
   bool output = false;
-  bool format = false;
+  bool format = false;  // --format, --encoding and --pictures: how sources are read
   bool skip_unsupported = false;
   bool selection = false;  // --csv, --bank, --from, --to
 };
@@ -177,6 +209,10 @@ ParsedArguments ParseArguments(const std::vector<std::string>& arguments,
       parsed.from = take_value();
     } else if (accepted.selection && name == "--to") {
       parsed.to = take_value();
+    } else if (accepted.format && name == "--encoding") {
+      parsed.encoding = take_value();
+    } else if (accepted.format && name == "--pictures") {
+      parsed.pictures = take_value();
     } else if (accepted.skip_unsupported && name == "--skip-unsupported" && !value) {
       parsed.skip_unsupported = true;
     } else {
@@ -197,6 +233,19 @@ int Build(const ParsedArguments& parsed, std::ostream& out, std::ostream& err) {
     if (!options.format) {
       throw UsageError("unknown format " + *parsed.format + ": use gift, moodle or aiken");
     }
+  }
+  if (parsed.encoding) {
+    if (!IsKnownEncoding(*parsed.encoding)) {
+      throw UsageError("unknown encoding " + *parsed.encoding +
+                       ": name one that iconv knows (iconv --list shows them)");
+    }
+    options.encoding = parsed.encoding;
+  }
+  if (parsed.pictures) {
+    if (!std::filesystem::is_directory(*parsed.pictures)) {
+      throw UsageError("--pictures " + *parsed.pictures + " is not a folder");
+    }
+    options.pictures = *parsed.pictures;
   }
   options.skip_unsupported = parsed.skip_unsupported;
   return RunBuild(options, out, err);

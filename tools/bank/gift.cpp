@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "bank/encoding.h"
 #include "bank/source_text.h"
 #include "bank/text_markup.h"
 
@@ -12,6 +13,7 @@ namespace {
 
 constexpr std::string_view kCategoryMarker = "$CATEGORY:";
 constexpr std::string_view kMissingWordGap = "_____";
+constexpr char kTrueFalse[] = "truefalse";
 
 bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
@@ -124,7 +126,11 @@ class GiftQuestionReader {
     if (text_.Text(pos, pos + kCategoryMarker.size()) == kCategoryMarker) return;
     question_.line = text_.LineAt(pos);
     pos = ReadTitle(pos);
-    pos = ReadFormatMarker(text_.SkipBlanks(pos, text_.Size()));
+    pos = text_.SkipBlanks(pos, text_.Size());
+    if (const auto marker = FormatMarkerAt(pos)) {
+      markup_ = marker->markup;
+      pos += marker->name.size();
+    }
 
     const std::size_t end = text_.Size();
     const std::size_t open = text_.Find('{', pos, end);
@@ -151,11 +157,21 @@ class GiftQuestionReader {
     question_.picture = FirstPicture(marked, "the question");
 
     question_.type = AnswerBlockType(open + 1, close);
-    if (question_.type == kMultipleChoice) ReadAnswers(open + 1, close);
+    if (question_.type == kTrueFalse) {
+      ReadTrueFalse(open + 1, close);
+    } else if (question_.type == kMultipleChoice) {
+      ReadAnswers(open + 1, close);
+    }
+    if (question_.type == kMultipleChoice) MarkCorrectAnswers(question_, parsed_.warnings);
     parsed_.questions.push_back(std::move(question_));
   }
 
  private:
+  struct FormatMarker {
+    std::string_view name;
+    TextMarkup markup;
+  };
+
   std::size_t ReadTitle(std::size_t pos) {
     if (!text_.IsSpecial(pos, ':') || !text_.IsSpecial(pos + 1, ':')) return pos;
     for (std::size_t end = pos + 2; end + 1 < text_.Size(); ++end) {
@@ -167,22 +183,16 @@ class GiftQuestionReader {
     throw SourceError(file_, text_.LineAt(pos), "the title that starts here has no closing ::");
   }
 
-  std::size_t ReadFormatMarker(std::size_t pos) {
-    struct Marker {
-      std::string_view name;
-      TextMarkup markup;
-    };
-    constexpr Marker kMarkers[] = {{"[html]", TextMarkup::kHtml},
-                                   {"[moodle]", TextMarkup::kHtmlKeepingLineBreaks},
-                                   {"[plain]", TextMarkup::kPlain},
-                                   {"[markdown]", TextMarkup::kPlain}};
-    for (const Marker& marker : kMarkers) {
-      if (text_.Text(pos, pos + marker.name.size()) == marker.name) {
-        markup_ = marker.markup;
-        return pos + marker.name.size();
-      }
+  // The [html], [moodle], [plain] or [markdown] that may stand before a question or an answer.
+  std::optional<FormatMarker> FormatMarkerAt(std::size_t pos) const {
+    constexpr FormatMarker kMarkers[] = {{"[html]", TextMarkup::kHtml},
+                                         {"[moodle]", TextMarkup::kHtmlKeepingLineBreaks},
+                                         {"[plain]", TextMarkup::kPlain},
+                                         {"[markdown]", TextMarkup::kPlain}};
+    for (const FormatMarker& marker : kMarkers) {
+      if (text_.Text(pos, pos + marker.name.size()) == marker.name) return marker;
     }
-    return pos;
+    return std::nullopt;
   }
 
   void RefuseStrayClosingBrace(std::size_t from, std::size_t to) const {
@@ -209,10 +219,30 @@ class GiftQuestionReader {
     if (first == to) return "essay";
     if (text_.IsSpecial(first, '#')) return "numerical";
     if (text_.Find('~', from, to) != to) return kMultipleChoice;
-    const std::string word = text_.TrimmedText(from, text_.Find('#', from, to));
-    if (word == "T" || word == "F" || word == "TRUE" || word == "FALSE") return "truefalse";
+    if (TrueFalseWord(from, to)) return kTrueFalse;
     if (text_.Text(from, to).find("->") != std::string::npos) return "matching";
     return "shortanswer";
+  }
+
+  // T, TRUE, F or FALSE (in any letter case) before any feedback: whether it says true.
+  std::optional<bool> TrueFalseWord(std::size_t from, std::size_t to) const {
+    std::string word = text_.TrimmedText(from, text_.Find('#', from, to));
+    for (char& c : word) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    if (word == "T" || word == "TRUE") return true;
+    if (word == "F" || word == "FALSE") return false;
+    return std::nullopt;
+  }
+
+  // A true/false question becomes a multiple-choice one with the answers True and False.
+  void ReadTrueFalse(std::size_t from, std::size_t to) {
+    const bool true_is_right = *TrueFalseWord(from, to);
+    const int line = text_.LineAt(from);
+    question_.type = kMultipleChoice;
+    question_.single = true;
+    question_.answers.push_back({"True", true_is_right ? 100.0 : 0.0, false, std::nullopt, line});
+    question_.answers.push_back({"False", true_is_right ? 0.0 : 100.0, false, std::nullopt, line});
   }
 
   void ReadAnswers(std::size_t from, std::size_t to) {
@@ -221,7 +251,10 @@ class GiftQuestionReader {
       throw SourceError(file_, text_.LineAt(pos),
                         "text before the first answer: every answer starts with = or ~");
     }
+    // Moodle gives a question one right answer when any answer is marked with =.
+    question_.single = false;
     while (pos < to) {
+      if (text_.IsSpecial(pos, '=')) question_.single = true;
       std::size_t next = pos + 1;
       while (next < to && !IsAnswerMarker(next)) ++next;
       ReadAnswer(pos, next);
@@ -245,11 +278,17 @@ class GiftQuestionReader {
       weight = ParseWeight(text_.Text(pos + 1, close), text_.LineAt(pos));
       pos = close + 1;
     }
+    pos = text_.SkipBlanks(pos, end);
+    TextMarkup markup = markup_;
+    if (const auto format = FormatMarkerAt(pos)) {
+      markup = format->markup;
+      pos += format->name.size();
+    }
     const std::size_t feedback = text_.Find('#', pos, end);
     SourceAnswer answer;
     answer.line = text_.LineAt(marker);
-    answer.correct = weight > 0;
-    MarkedText marked = ToPlainText(text_.TrimmedText(pos, feedback), markup_,
+    answer.weight = weight;
+    MarkedText marked = ToPlainText(text_.TrimmedText(pos, feedback), markup,
                                     text_.LineAt(text_.SkipBlanks(pos, feedback)), file_);
     answer.text = std::move(marked.text);
     answer.picture = FirstPicture(marked, "answer " + std::to_string(question_.answers.size() + 1));
@@ -268,7 +307,7 @@ class GiftQuestionReader {
   }
 
   std::optional<PictureSource> FirstPicture(const MarkedText& marked, const std::string& owner) {
-    return TakeFirstPicture(marked, question_.DisplayName(), owner, parsed_.warnings);
+    return TakePictureAndWarnings(marked, question_.DisplayName(), owner, parsed_.warnings);
   }
 
   const GiftText& text_;
@@ -278,13 +317,28 @@ class GiftQuestionReader {
   TextMarkup markup_ = TextMarkup::kHtmlKeepingLineBreaks;
 };
 
+// Reads one block; a block that is not GIFT becomes an error and the reading goes on.
+void ReadBlock(const std::vector<SourceLine>& block, const std::string& file,
+               ParsedSource& parsed) {
+  ParsedSource question;
+  try {
+    GiftQuestionReader(GiftText(block), file, question).Read();
+  } catch (const SourceError& error) {
+    parsed.errors.push_back({error.Line(), error.Message()});
+    return;
+  }
+  for (SourceQuestion& read : question.questions) parsed.questions.push_back(std::move(read));
+  for (SourceWarning& warning : question.warnings) parsed.warnings.push_back(std::move(warning));
+}
+
 }  // namespace
 
 ParsedSource ParseGift(std::string_view text, const std::string& file) {
+  RequireUtf8(text, file);
   ParsedSource parsed;
   std::vector<SourceLine> block;
-  auto finish_block = [&] {
-    if (!block.empty()) GiftQuestionReader(GiftText(block), file, parsed).Read();
+  const auto finish_block = [&] {
+    if (!block.empty()) ReadBlock(block, file, parsed);
     block.clear();
   };
   for (const SourceLine& line : SplitLines(WithoutByteOrderMark(text))) {

@@ -14,8 +14,11 @@
 //
 // HTML texts become plain text. A picture is an <img> whose src names an embedded <file> by
 // "@@PLUGINFILE@@/" and its (URL-encoded) name; any other src is a path relative to the source.
-// An answer is right when its fraction is above zero. Category entries are skipped; questions of
-// other types are returned with their type for the caller to refuse.
+// Moodle 1.9 files give the question's picture as <image> (a path) and <image_base64>.
+// The fractions are the answers' weights; <single>false</single> makes a question with several
+// right answers (MarkCorrectAnswers). A truefalse question becomes a multiple-choice one with
+// its two answers, "true" and "false" written "True" and "False". Category entries are
+// skipped; questions of other types are returned with their type for the caller to refuse.
 #pragma once
 
 #include <string>
@@ -25,8 +28,16 @@
 
 namespace bank {
 
-// Throws SourceError (file:line) for XML that is not well formed or not a quiz, a fraction that
-// is not a number, an embedded file that is not base64, or a picture naming no embedded file.
-ParsedSource ParseMoodleXml(std::string_view text, const std::string& file);
+enum class XmlEncoding {
+  kAsDeclared,  // the bytes of the file: the XML declaration's encoding, UTF-8 when it has none
+  kUtf8,        // text already converted to UTF-8, whatever the declaration says
+};
+
+// A question with a fraction that is not a number or an embedded file that is not base64
+// becomes one of the result's errors, and the reading goes on. Throws SourceError (file:line)
+// for XML that is not well formed or not a quiz, entity declarations, or (declared UTF-8) a text
+// that is not UTF-8.
+ParsedSource ParseMoodleXml(std::string_view text, const std::string& file,
+                            XmlEncoding encoding = XmlEncoding::kAsDeclared);
 
 }  // namespace bank

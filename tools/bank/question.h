@@ -17,8 +17,10 @@ struct PictureSource {
 };
 
 struct SourceAnswer {
-  std::string text;  // plain text, "\n" between lines
-  bool correct = false;
+  std::string text;      // plain text, "\n" between lines
+  double weight = 0;     // the source's grade for the answer, in percent (100 = fully right)
+  bool correct = false;  // set from the weights by MarkCorrectAnswers
+
   std::optional<PictureSource> picture;
   int line = 0;
 };
@@ -34,12 +36,13 @@ struct SourceQuestion {
   std::string text;  // plain text, "\n" between lines
   std::optional<PictureSource> picture;
   std::vector<SourceAnswer> answers;
+  bool single = true;  // one right answer (GIFT =, XML <single>true</single>) or several
 
   // How messages name the question: its title, else the start of its text.
   std::string DisplayName() const;
 };
 
-// Something a parser noticed that does not stop the build (a second picture that is dropped).
+// Something a parser noticed at a line of its source.
 struct SourceWarning {
   int line = 0;
   std::string message;
@@ -47,7 +50,11 @@ struct SourceWarning {
 
 struct ParsedSource {
   std::vector<SourceQuestion> questions;
+  // What does not stop the build: a second picture that is dropped, a partial weight.
   std::vector<SourceWarning> warnings;
+  // One entry per question that could not be read and was left out; the reader went on with
+  // the next question.
+  std::vector<SourceWarning> errors;
 };
 
 // Bad input, located in its file: what() is "file:line: message".
@@ -63,6 +70,16 @@ class SourceError : public std::runtime_error {
   int line_;
   std::string message_;
 };
+
+// The first line of a text, cut to about 40 bytes (at a character boundary) with "..." added.
+std::string ShortText(const std::string& text);
+
+// Sets every answer's `correct` from the weights the program cannot grade by: in a question
+// with one right answer the answers of the highest positive weight are right, in one with
+// several right answers every answer of positive weight is. Each partial weight (between 0
+// and 100) becomes one warning that says what became of that answer, unless the right answers
+// of a question with several share the full mark evenly (50 and 50).
+void MarkCorrectAnswers(SourceQuestion& question, std::vector<SourceWarning>& warnings);
 
 // "file:line: message"; line 0 leaves out the line.
 std::string Located(const std::string& file, int line, const std::string& message);

@@ -22,15 +22,18 @@ std::vector<SourceLine> SplitLines(std::string_view text) {
   return lines;
 }
 
-std::optional<PictureSource> TakeFirstPicture(const MarkedText& marked,
-                                              const std::string& question_name,
-                                              const std::string& owner,
-                                              std::vector<SourceWarning>& warnings) {
+std::optional<PictureSource> TakePictureAndWarnings(const MarkedText& marked,
+                                                    const std::string& question_name,
+                                                    const std::string& owner,
+                                                    std::vector<SourceWarning>& warnings) {
+  const std::string prefix = "question \"" + question_name + "\": " + owner;
+  for (const MarkupNote& note : marked.notes) {
+    warnings.push_back({note.line, prefix + ": " + note.message});
+  }
   if (marked.pictures.empty()) return std::nullopt;
   for (std::size_t i = 1; i < marked.pictures.size(); ++i) {
-    warnings.push_back({marked.pictures[i].line, "question \"" + question_name + "\": " + owner +
-                                                     " has more than one picture; only the "
-                                                     "first is kept"});
+    warnings.push_back(
+        {marked.pictures[i].line, prefix + " has more than one picture; only the first is kept"});
   }
   return PictureSource{marked.pictures[0].src, std::nullopt, marked.pictures[0].line};
 }

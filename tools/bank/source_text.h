@@ -1,5 +1,5 @@
-// What the line-based source readers share: the byte order mark, lines with their numbers, and
-// the rule that a text keeps its first picture only.
+// What the source readers share: the byte order mark, lines with their numbers, and the rule
+// that a text keeps its first picture only.
 #pragma once
 
 #include <optional>
@@ -22,11 +22,12 @@ struct SourceLine {
 // Lines end at CR LF, LF or CR.
 std::vector<SourceLine> SplitLines(std::string_view text);
 
-// The first picture of a text; every further one is dropped with a warning naming `owner`
-// ("the question", "answer 2") of the question called `question_name`.
-std::optional<PictureSource> TakeFirstPicture(const MarkedText& marked,
-                                              const std::string& question_name,
-                                              const std::string& owner,
-                                              std::vector<SourceWarning>& warnings);
+// The first picture of a text. Every further picture is dropped, and every note of the markup
+// passed on, with a warning naming `owner` ("the question", "answer 2") of the question called
+// `question_name`.
+std::optional<PictureSource> TakePictureAndWarnings(const MarkedText& marked,
+                                                    const std::string& question_name,
+                                                    const std::string& owner,
+                                                    std::vector<SourceWarning>& warnings);
 
 }  // namespace bank

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "bank/question.h"
+#include "bank/script_characters.h"
 
 namespace bank {
 namespace {
@@ -169,6 +170,7 @@ class MarkupReader {
     MarkedText result;
     result.text = markup_ == TextMarkup::kPlain ? TrimBlanks(out_) : TidyLines(out_);
     result.pictures = std::move(pictures_);
+    result.notes = std::move(notes_);
     return result;
   }
 
@@ -244,6 +246,7 @@ class MarkupReader {
       return;
     }
     Advance(*end - pos_);
+    if (name == "sub" || name == "sup") return closing ? EndScript(name) : StartScript(name);
     if (closing) return EndOfElement(name);
     if (name == "img") {
       if (has_src) pictures_.push_back({DecodeEntities(src), tag_line});
@@ -255,6 +258,34 @@ class MarkupReader {
     } else {
       EndOfElement(name);
     }
+  }
+
+  // Deeper nesting is read as text: every level converts its text once more.
+  void StartScript(const std::string& name) {
+    constexpr std::size_t kDeepestScript = 4;
+    if (open_scripts_.size() < kDeepestScript) open_scripts_.push_back({name, out_.size(), line_});
+  }
+
+  // The text since the matching <sub> or <sup> becomes sub- or superscript characters when
+  // Unicode has all of them; otherwise it stays as it is, with a note.
+  void EndScript(const std::string& name) {
+    const auto open = std::find_if(open_scripts_.rbegin(), open_scripts_.rend(),
+                                   [&](const OpenScript& script) { return script.name == name; });
+    if (open == open_scripts_.rend()) return;
+    const OpenScript script = *open;
+    open_scripts_.erase(std::next(open).base(), open_scripts_.end());
+    const std::string inner = out_.substr(script.start);
+    const ScriptText converted =
+        ToScript(inner, name == "sub" ? Script::kSubscript : Script::kSuperscript);
+    if (converted.missing.empty()) {
+      out_.replace(script.start, std::string::npos, converted.text);
+      return;
+    }
+    const std::string shown = ShortText(inner);
+    notes_.push_back({"<" + name + ">" + shown + "</" + name + "> is kept as \"" + shown +
+                          "\": Unicode has no " + (name == "sub" ? "subscript" : "superscript") +
+                          " form of \"" + converted.missing + "\"",
+                      script.line});
   }
 
   void EndOfElement(const std::string& name) {
@@ -314,6 +345,14 @@ class MarkupReader {
   const std::string& file_;
   std::string out_;
   std::vector<PictureTag> pictures_;
+
+  struct OpenScript {
+    std::string name;   // "sub" or "sup"
+    std::size_t start;  // where its text starts in out_
+    int line;
+  };
+  std::vector<OpenScript> open_scripts_;
+  std::vector<MarkupNote> notes_;
 };
 
 }  // namespace

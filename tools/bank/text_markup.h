@@ -1,5 +1,7 @@
 // Text of a question source turned into the plain text a bank stores. HTML loses its tags and
-// entities; in every kind of text an <img src="..."> tag is taken out and becomes a picture.
+// entities, and its <sub> and <sup> text becomes Unicode sub- and superscript characters (H₂O,
+// x²) where Unicode has them all; in every kind of text an <img src="..."> tag is taken out and
+// becomes a picture.
 #pragma once
 
 #include <string>
@@ -19,9 +21,17 @@ struct PictureTag {
   int line = 0;
 };
 
+// Markup that the plain text could not keep: a <sub> or <sup> with a character that Unicode has
+// no sub- or superscript form of.
+struct MarkupNote {
+  std::string message;
+  int line = 0;
+};
+
 struct MarkedText {
   std::string text;  // trimmed, "\n" between lines
   std::vector<PictureTag> pictures;
+  std::vector<MarkupNote> notes;
 };
 
 // REQUIRES: first_line is the source line on which `text` starts; `file` names the source for

@@ -118,7 +118,7 @@ void TableWriter::SetEndOfFileMarker(bool present) {
   end_of_file_marker_ = present;
 }
 
-int TableWriter::AddRecord(const std::vector<Cell>& cells, bool deleted) {
+int TableWriter::AddRecord(std::vector<Cell> cells, bool deleted) {
   if (cells.size() > fields_.size()) throw std::invalid_argument("more cells than fields");
   for (std::size_t i = 0; i < cells.size(); ++i) {
     if (cells[i].kind == Cell::Kind::kMemo && !IsMemoField(fields_[i])) {
@@ -126,7 +126,7 @@ int TableWriter::AddRecord(const std::vector<Cell>& cells, bool deleted) {
                                   ", which keeps no value in the memo file");
     }
   }
-  records_.push_back({cells, deleted});
+  records_.push_back({std::move(cells), deleted});
   return static_cast<int>(records_.size());
 }
 
@@ -193,6 +193,7 @@ void TableWriter::EmitMemo(std::vector<std::uint8_t>& out) const {
   const std::uint32_t block_length = LayoutBlockLength();
   const std::vector<std::uint32_t> blocks = MemoBlocks();
   out.assign(kMemoHeaderSize, 0);
+  out.reserve(std::size_t{blocks.back()} * block_length);  // the next free block ends the file
   if (layout_ == MemoLayout::kFoxPro) {
     PutFixed32BE(&out[kFoxNextBlockOffset], blocks.back());
     PutFixed16BE(&out[kFoxBlockLengthOffset], block_length_);
@@ -390,21 +391,21 @@ std::string PictureValue(std::string_view tag, std::string_view picture_file) {
   return value;
 }
 
-TableWriter QuestionBank(const std::vector<Question>& questions) {
+TableWriter QuestionBank(std::vector<Question> questions) {
   TableWriter writer(7, QuestionFields());
   writer.SetMemoLayout(MemoLayout::kCounted);
-  const auto memo = [](const std::optional<std::string>& value) {
-    return value ? Cell::Memo(*value) : Cell::Blank();
+  const auto memo = [](std::optional<std::string>& value) {
+    return value ? Cell::Memo(std::move(*value)) : Cell::Blank();
   };
-  for (const Question& question : questions) {
+  for (Question& question : questions) {
     std::vector<Cell> cells;
     cells.push_back(memo(question.text));
     for (std::size_t i = 0; i < 4; ++i) {
       cells.push_back(memo(question.answers[i]));
       cells.push_back(question.correct[i] ? Cell::Flag(*question.correct[i]) : Cell::Blank());
     }
-    for (const auto& image : question.images) cells.push_back(memo(image));
-    writer.AddRecord(cells, question.deleted);
+    for (auto& image : question.images) cells.push_back(memo(image));
+    writer.AddRecord(std::move(cells), question.deleted);
   }
   return writer;
 }

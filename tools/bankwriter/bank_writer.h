@@ -57,7 +57,7 @@ class TableWriter {
   void SetEndOfFileMarker(bool present);
 
   // Appends a record; cells are matched to fields by position. Returns its 1-based number.
-  int AddRecord(const std::vector<Cell>& cells, bool deleted = false);
+  int AddRecord(std::vector<Cell> cells, bool deleted = false);
 
   Bytes TableBytes() const;
   Bytes MemoBytes() const;  // empty when no field needs a memo file
@@ -114,7 +114,8 @@ std::vector<FieldSpec> QuestionFields();
 // A picture value: 4-byte little-endian tag length, the tag, then the picture file's bytes.
 std::string PictureValue(std::string_view tag, std::string_view picture_file);
 
-// A level 7 question bank with a dBase memo file in the counted layout.
-TableWriter QuestionBank(const std::vector<Question>& questions);
+// A level 7 question bank with a dBase memo file in the counted layout. The values are moved
+// into the writer.
+TableWriter QuestionBank(std::vector<Question> questions);
 
 }  // namespace bankwriter

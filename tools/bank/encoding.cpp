@@ -1,0 +1,122 @@
+#include "bank/encoding.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+#include "bank/question.h"
+
+namespace bank {
+namespace {
+
+// The source line on which byte `offset` stands (lines end at LF, CR LF or CR).
+int LineOfOffset(std::string_view text, std::size_t offset) {
+  int line = 1;
+  for (std::size_t pos = 0; pos < offset && pos < text.size(); ++pos) {
+    if (text[pos] == '\n' ||
+        (text[pos] == '\r' && (pos + 1 >= text.size() || text[pos + 1] != '\n'))) {
+      ++line;
+    }
+  }
+  return line;
+}
+
+std::string HexByte(char byte) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%02X", static_cast<unsigned char>(byte));
+  return text;
+}
+
+// An iconv conversion descriptor, closed when it goes out of scope.
+class Converter {
+ public:
+  explicit Converter(const std::string& from) : handle_(iconv_open("UTF-8", from.c_str())) {}
+  ~Converter() {
+    if (IsOpen()) iconv_close(handle_);
+  }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+
+  bool IsOpen() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
+  iconv_t Handle() const { return handle_; }
+
+ private:
+  iconv_t handle_;
+};
+
+}  // namespace
+
+std::optional<std::size_t> FirstNonUtf8Byte(std::string_view text) {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    if (lead < 0x80) {
+      ++pos;
+      continue;
+    }
+    std::size_t length;
+    unsigned char low = 0x80;   // the range of the second byte that avoids overlong forms,
+    unsigned char high = 0xBF;  // surrogates and code points beyond U+10FFFF
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      if (lead == 0xE0) low = 0xA0;
+      if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      if (lead == 0xF0) low = 0x90;
+      if (lead == 0xF4) high = 0x8F;
+    } else {
+      return pos;
+    }
+    if (text.size() - pos < length) return pos;
+    const auto second = static_cast<unsigned char>(text[pos + 1]);
+    if (second < low || second > high) return pos;
+    for (std::size_t i = 2; i < length; ++i) {
+      if ((static_cast<unsigned char>(text[pos + i]) & 0xC0) != 0x80) return pos;
+    }
+    pos += length;
+  }
+  return std::nullopt;
+}
+
+void RequireUtf8(std::string_view text, const std::string& file) {
+  const std::optional<std::size_t> bad = FirstNonUtf8Byte(text);
+  if (!bad) return;
+  throw SourceError(file, LineOfOffset(text, *bad),
+                    "the text is not UTF-8 (byte " + HexByte(text[*bad]) +
+                        "); save the file as UTF-8, or name its encoding with --encoding "
+                        "(for example --encoding windows-1252)");
+}
+
+bool IsKnownEncoding(const std::string& name) {
+  return Converter(name).IsOpen();
+}
+
+std::string ConvertToUtf8(std::string_view text, const std::string& name, const std::string& file) {
+  const Converter converter(name);
+  if (!converter.IsOpen()) {
+    throw SourceError(file, 0, "iconv does not know the encoding " + name);
+  }
+  std::string converted;
+  char chunk[4096];
+  char* in = const_cast<char*>(text.data());  // iconv's interface; it does not write there
+  std::size_t in_left = text.size();
+  while (in_left > 0) {
+    char* out = chunk;
+    std::size_t out_left = sizeof chunk;
+    const std::size_t result = iconv(converter.Handle(), &in, &in_left, &out, &out_left);
+    converted.append(chunk, static_cast<std::size_t>(out - chunk));
+    if (result == static_cast<std::size_t>(-1) && errno != E2BIG) {
+      const std::size_t offset = static_cast<std::size_t>(in - text.data());
+      throw SourceError(file, LineOfOffset(text, offset),
+                        "the text is not " + name + " (byte " + HexByte(text[offset]) + ")");
+    }
+  }
+  return converted;
+}
+
+}  // namespace bank
