@@ -202,6 +202,14 @@ TEST(CommandLineTest, AnswersHelpAndRefusesWrongCommandLines) {
     EXPECT_TRUE(help.out.starts_with(std::string("Usage: zorvikan-bank ") + command)) << help.out;
   }
   EXPECT_EQ(RunTool({"--help"}).exit_code, 0);
+  // What a teacher must know before trusting a bank built from Moodle's questions.
+  const std::string build_help = RunTool({"build", "--help"}).out;
+  for (const char* rule : {"A true/false question becomes\n  the two answers True and False",
+                           "only the answers of the highest weight (100%) are\n  correct",
+                           "every answer of positive weight\n  is correct",
+                           "with --skip-unsupported they are skipped with a warning"}) {
+    EXPECT_NE(build_help.find(rule), std::string::npos) << rule;
+  }
   const CommandResult unknown = RunTool({"build", "q.gift", "-o", "b.dbf", "--fast"});
   EXPECT_EQ(unknown.exit_code, 2);
   EXPECT_EQ(unknown.err,
