@@ -7,8 +7,10 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/configuration.h"
+#include "app/setting_lines.h"
 #include "toolkit/int_conv.h"
 #include "toolkit/text_file.h"
 
@@ -35,7 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   toolkit::TextFileReader settings_file;
   settings_file.Open(ScratchFile());
   app::TestState state;
-  app::ReadSettingLines(settings_file, state);
+  const app::SettingLineTexts lines = app::ReadSettingLines(settings_file, state);
+  const std::vector<app::SettingProblem> problems = app::FindSettingProblems(lines, state);
+  if (app::SettingProblemsMessage("zsettings.txt", problems, lines).empty()) std::abort();
   const std::string instructions = app::ReadInstructions(settings_file);
   if (instructions.size() > size) std::abort();
   if (instructions.find('\x1A') != std::string::npos) std::abort();

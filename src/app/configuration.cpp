@@ -1,63 +1,159 @@
 #include "app/configuration.h"
 
+#include <cstdlib>
+#include <cstring>
+
 #include "app/assembly.h"
 #include "app/form1.h"
 #include "app/utf8_cut.h"
+#include "toolkit/error_box.h"
+#include "toolkit/errors.h"
 #include "toolkit/int_conv.h"
 
 namespace app {
 namespace {
 
 constexpr char kChoiceTrue = 't';
-constexpr char kFivePointScale = 't';
-constexpr char kTenPointScale = 'f';
-constexpr char kPercentScale = 'p';
 
 bool IsControlOrBlank(char c) {
   return static_cast<unsigned char>(c) <= 32;
 }
 
-// A setting line: the label field, then the value read by read_value, then the line's end.
-template <typename ReadValue>
-auto ReadSettingLine(toolkit::TextFileReader& file, ReadValue read_value) {
-  file.ReadLabel(kSettingLabelWidth);
-  auto value = read_value(file);
-  file.FinishLine();
-  return value;
+bool IsLineEndOrCtrlZ(char c) {
+  return c == toolkit::kCarriageReturn || c == toolkit::kLineFeed || c == toolkit::kCtrlZ;
 }
 
-char ReadChoiceValue(toolkit::TextFileReader& file) {
-  return ReadSettingLine(file, [](auto& f) { return f.ReadChoice(); });
+// A setting line: the label field, the value from column 51, then the line's end.
+SettingLineText ReadTextLine(toolkit::TextFileReader& file) {
+  SettingLineText line;
+  line.label = file.ReadLabel(kSettingLabelWidth);
+  line.value = file.ReadText();
+  line.rest = file.FinishLine();
+  return line;
 }
 
-bool ReadChoiceFlag(toolkit::TextFileReader& file) {
-  return ReadChoiceValue(file) == kChoiceTrue;
+SettingLineText ReadChoiceLine(toolkit::TextFileReader& file) {
+  SettingLineText line;
+  line.label = file.ReadLabel(kSettingLabelWidth);
+  const char choice = file.ReadChoice();
+  line.value.assign(1, choice);
+  line.choice_at_line_end = IsLineEndOrCtrlZ(choice);
+  line.rest = file.FinishLine();
+  return line;
 }
 
-std::string ReadTextValue(toolkit::TextFileReader& file) {
-  return ReadSettingLine(file, [](auto& f) { return f.ReadText(); });
+bool ChoiceFlag(const SettingLineText& line) {
+  return line.value[0] == kChoiceTrue;
 }
 
-std::int32_t ReadNumberValue(toolkit::TextFileReader& file) {
-  return toolkit::StrToIntOrZero(ReadTextValue(file));
+std::int32_t NumberValue(const SettingLineText& line) {
+  return toolkit::StrToIntOrZero(line.value);
 }
 
-void ApplyGradeScale(char letter, TestState& state) {
-  switch (letter) {
-    case kFivePointScale:
+void ApplyGradeScale(const SettingLineText& line, TestState& state) {
+  // Capital letters count as their small ones: "P" must not leave every grade at 0.0.
+  switch (line.choice_at_line_end ? 0 : GradeScaleOfLetter(line.value[0])) {
+    case 1:
       state.GradeScale = 1;
       state.ScaleMax = 5;
       break;
-    case kTenPointScale:
+    case 2:
       state.GradeScale = 2;
       state.ScaleMax = 10;
       break;
-    case kPercentScale:
+    case 3:
       state.GradeScale = 3;
       state.ScaleMax = 100;
       break;
     default:
       break;  // no scale: both stay as they are
+  }
+}
+
+std::string Absolute(const std::filesystem::path& path) {
+  std::error_code ignored;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
+  return (absolute.empty() ? path : absolute).lexically_normal().string();
+}
+
+// What a configuration file must be, added to the messages of the errors that are about it.
+constexpr char kFileRule[] =
+    "A configuration file must be a regular file of at most 4 MB (4194304 bytes).";
+static_assert(kMaxConfigurationFileBytes == 4194304);
+
+// The runtime's message, then the details a teacher needs to mend the file.
+[[noreturn]] void Rethrow(const toolkit::EInOutError& error, const std::string& details) {
+  throw toolkit::EInOutError(std::string(error.what()) + "\n" + details);
+}
+
+bool IsMissingFileError(const toolkit::EInOutError& error) {
+  return std::string_view(error.what()) == toolkit::kFileNotFound;
+}
+
+std::string FileRuleIfAboutTheFile(const toolkit::EInOutError& error) {
+  const std::string_view message = error.what();
+  if (message == toolkit::kNotARegularFile || message == toolkit::kFileTooLarge)
+    return std::string("\n") + kFileRule;
+  return {};
+}
+
+// Opens the first path file of the candidates that exists.
+std::string OpenPathFile(toolkit::TextFileReader& file) {
+  const std::vector<std::filesystem::path> candidates = PathFileCandidates();
+  std::string tried;
+  for (const std::filesystem::path& candidate : candidates) {
+    const std::string path = Absolute(candidate);
+    try {
+      file.Open(candidate.string(), kMaxConfigurationFileBytes);
+      return path;
+    } catch (const toolkit::EInOutError& error) {
+      if (!IsMissingFileError(error))
+        Rethrow(error, "Path file: " + path + FileRuleIfAboutTheFile(error));
+      tried += "\n  " + path;
+    }
+  }
+  throw toolkit::EInOutError(std::string(toolkit::kFileNotFound) + "\nThe path file " +
+                             kPathFileName + " was looked for in:" + tried +
+                             "\nIts line 1 names the data folder, ending with \"/\"; line 2 "
+                             "names this workstation.");
+}
+
+// Where the data folder came from and the rule it must follow, for a settings file that cannot
+// be opened.
+std::string DataFolderDetails(const std::string& data_folder, const std::string& path_file) {
+  if (data_folder.empty()) {
+    return "Line 1 of the path file " + path_file +
+           " is empty, so the settings file was looked for in the working folder.";
+  }
+  std::string details = "The data folder is line 1 of the path file " + path_file + ": " +
+                        QuotedValue(data_folder) + ".";
+  if (data_folder.back() != '/') {
+    details += " The data folder must end with a path separator: write " +
+               QuotedValue(data_folder + "/") + ".";
+  }
+  return details;
+}
+
+void OpenSettingsFile(toolkit::TextFileReader& file, const std::string& settings_path,
+                      const std::string& data_folder, const std::string& path_file) {
+  try {
+    file.Open(settings_path, kMaxConfigurationFileBytes);
+  } catch (const toolkit::EInOutError& error) {
+    std::string details = "Settings file: " + Absolute(settings_path);
+    if (settings_path.size() < data_folder.size() + std::strlen(kSettingsFileName))
+      details += " (the name is cut to its first 255 bytes)";
+    Rethrow(error, details + FileRuleIfAboutTheFile(error) + "\n" +
+                       DataFolderDetails(data_folder, path_file));
+  }
+}
+
+// Errors while reading name the file too.
+template <typename Read>
+void ReadNaming(std::string_view file_kind, const std::string& path, Read read) {
+  try {
+    read();
+  } catch (const toolkit::EInOutError& error) {
+    Rethrow(error, std::string(file_kind) + ": " + path + FileRuleIfAboutTheFile(error));
   }
 }
 
@@ -85,18 +181,25 @@ std::string SettingsFilePath(std::string_view data_folder) {
   return std::string(CutUtf8(path, kMaxPathBytes));
 }
 
-void ReadSettingLines(toolkit::TextFileReader& file, TestState& state) {
-  state.BankTable = ReadTextValue(file);
-  state.RandomQuestions = ReadChoiceFlag(file);
-  state.RandomAnswers = ReadChoiceFlag(file);
-  state.WholeTestTime = ReadChoiceFlag(file);
-  state.TimerEnabled = ReadChoiceFlag(file);
-  state.TimeMinutes = ReadNumberValue(file);
-  state.RevealAtEnd = ReadChoiceFlag(file);
-  ApplyGradeScale(ReadChoiceValue(file), state);
-  state.FirstRecord = ReadNumberValue(file);
-  state.QuestionCount = ReadNumberValue(file);
-  ReadTextValue(file);  // line 11: reserved
+SettingLineTexts ReadSettingLines(toolkit::TextFileReader& file, TestState& state) {
+  SettingLineTexts lines;
+  for (const SettingLineInfo& info : kSettingLines) {
+    SettingLineText& line = lines[static_cast<std::size_t>(info.line - 1)];
+    const bool is_choice = info.kind == SettingKind::kChoice || info.kind == SettingKind::kScale;
+    line = is_choice ? ReadChoiceLine(file) : ReadTextLine(file);
+  }
+  state.BankTable = lines[0].value;
+  state.RandomQuestions = ChoiceFlag(lines[1]);
+  state.RandomAnswers = ChoiceFlag(lines[2]);
+  state.WholeTestTime = ChoiceFlag(lines[3]);
+  state.TimerEnabled = ChoiceFlag(lines[4]);
+  state.TimeMinutes = NumberValue(lines[5]);
+  state.RevealAtEnd = ChoiceFlag(lines[6]);
+  ApplyGradeScale(lines[7], state);
+  state.FirstRecord = NumberValue(lines[8]);
+  state.QuestionCount = NumberValue(lines[9]);
+  // line 11: reserved
+  return lines;
 }
 
 std::string ReadInstructions(toolkit::TextFileReader& file) {
@@ -118,27 +221,75 @@ std::string RepairLineEnds(std::string_view text) {
   return repaired;
 }
 
-std::string ReadConfiguration(TestState& state) {
-  toolkit::TextFileReader path_file;
-  path_file.Open(kPathFileName);
-  ReadPathFile(path_file, state);
-
-  toolkit::TextFileReader settings_file;
-  settings_file.Open(SettingsFilePath(state.DataFolder));
-  ReadSettingLines(settings_file, state);
-  std::string instructions = RepairLineEnds(ReadInstructions(settings_file));
-  settings_file.Close();
-  path_file.Close();
-  return instructions;
+std::filesystem::path UserConfigurationFolder() {
+  const char* config_home = std::getenv("XDG_CONFIG_HOME");
+  if (config_home && config_home[0] == '/') return std::filesystem::path(config_home) / "zorvikan";
+  const char* home = std::getenv("HOME");
+  if (home && home[0] != '\0') return std::filesystem::path(home) / ".config" / "zorvikan";
+  return {};
 }
 
-// Reads both files, loads the instructions into Memo5, opens the question table and shows the
-// name box. Errors pass to the caller: the name box then stays hidden.
-void TForm1::Konekcija() {
-  Memo5->SetText(ReadConfiguration(state_));
-  Memo5->SetReadOnly(true);
+std::vector<std::filesystem::path> PathFileCandidates() {
+  std::vector<std::filesystem::path> candidates{kPathFileName};
+  if (const std::filesystem::path folder = UserConfigurationFolder(); !folder.empty())
+    candidates.push_back(folder / kPathFileName);
+  return candidates;
+}
 
-  OpenDbf1();
+Configuration ReadConfigurationFiles(TestState& state) {
+  Configuration configuration;
+  toolkit::TextFileReader path_file;
+  configuration.path_file = OpenPathFile(path_file);
+  ReadNaming("Path file", configuration.path_file, [&] { ReadPathFile(path_file, state); });
+
+  toolkit::TextFileReader settings_file;
+  const std::string settings_path = SettingsFilePath(state.DataFolder);
+  OpenSettingsFile(settings_file, settings_path, state.DataFolder, configuration.path_file);
+  configuration.settings_file = Absolute(settings_path);
+  ReadNaming("Settings file", configuration.settings_file, [&] {
+    configuration.setting_lines = ReadSettingLines(settings_file, state);
+    configuration.instructions = RepairLineEnds(ReadInstructions(settings_file));
+  });
+  settings_file.Close();
+  path_file.Close();
+  return configuration;
+}
+
+std::string ReadConfiguration(TestState& state) {
+  return ReadConfigurationFiles(state).instructions;
+}
+
+// Where the question table's name came from, for an error while opening it.
+std::string TableOpenDetails(const Configuration& configuration, const std::string& table_file) {
+  const SettingLineText& line = configuration.setting_lines[0];
+  std::string details = "Table file: " + Absolute(table_file) +
+                        "\nThe question table is named on line 1 of the settings file " +
+                        configuration.settings_file +
+                        ", from column 51: " + QuotedValue(line.value) + ".";
+  if (auto layout = LineLayoutProblem(line)) details += " Note: " + *layout + ".";
+  return details;
+}
+
+// Reads both files, loads the instructions into Memo5, tells the supervisor about settings
+// that do not read as meant, opens the question table and shows the name box. Errors pass to
+// the caller: the name box then stays hidden.
+void TForm1::Konekcija() {
+  const Configuration configuration = ReadConfigurationFiles(state_);
+  Memo5->SetText(configuration.instructions);
+  Memo5->SetReadOnly(true);
+  const std::vector<SettingProblem> problems =
+      FindSettingProblems(configuration.setting_lines, state_);
+  if (!problems.empty()) {
+    toolkit::ReportMessage(
+        SettingProblemsMessage(configuration.settings_file, problems, configuration.setting_lines));
+  }
+
+  try {
+    OpenDbf1();
+  } catch (const dbf::Exception& error) {
+    throw dbf::Exception(std::string(error.what()) + "\n" +
+                         TableOpenDetails(configuration, Dbf1.TableFileName()));
+  }
   // A plan that cannot be drawn is told to the supervisor now, before a candidate sits down.
   if (auto problem = CheckPlanBounds(state_, Dbf1)) throw ETestPlanError(*problem);
 

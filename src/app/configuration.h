@@ -17,12 +17,21 @@
 //   9     FirstRecord      number
 //   10    QuestionCount    number
 //   11    (reserved)       text    read and not used
+//
+// The path file is looked for in the working folder and, when it is not there, in the user's
+// configuration folder $XDG_CONFIG_HOME/zorvikan/ (~/.config/zorvikan/ by default), where a
+// program started from the desktop menu finds it. Both files must be regular files of at most
+// kMaxConfigurationFileBytes; errors name the full path tried and the rule that was broken.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "app/setting_lines.h"
 #include "app/unit1.h"
 #include "toolkit/text_file.h"
 
@@ -30,8 +39,26 @@ namespace app {
 
 inline constexpr char kPathFileName[] = "zorvikpath.txt";
 inline constexpr char kSettingsFileName[] = "zsettings.txt";
-inline constexpr std::size_t kSettingLabelWidth = 50;  // the value starts in column 51
-inline constexpr std::size_t kMaxPathBytes = 255;      // longer file names are cut
+inline constexpr std::size_t kMaxPathBytes = 255;  // longer file names are cut
+// 4 MiB: far more than eleven lines and any instructions a candidate reads, and little enough
+// that a wrong file (a disk image, a log) is refused before it is read.
+inline constexpr std::uint64_t kMaxConfigurationFileBytes = 4 * 1024 * 1024;
+
+// The configuration files as read, for the checks and messages that follow the reading.
+struct Configuration {
+  std::string path_file;      // full path of the path file that was read
+  std::string settings_file;  // full path of the settings file that was read
+  SettingLineTexts setting_lines;
+  std::string instructions;  // line ends repaired
+};
+
+// The folder searched for the path file after the working folder: $XDG_CONFIG_HOME/zorvikan/
+// when that variable holds an absolute path, else $HOME/.config/zorvikan/; empty when neither
+// is set.
+std::filesystem::path UserConfigurationFolder();
+
+// The full paths where the path file is looked for, in order.
+std::vector<std::filesystem::path> PathFileCandidates();
 
 // Removes every character of code 0 to 32 at both ends.
 std::string TrimControlChars(std::string_view text);
@@ -42,17 +69,20 @@ void ReadPathFile(toolkit::TextFileReader& path_file, TestState& state);
 // DataFolder followed by "zsettings.txt", cut to 255 bytes without splitting a UTF-8 character.
 std::string SettingsFilePath(std::string_view data_folder);
 
-// The eleven setting lines, in order. A missing line reads as empty label, Ctrl-Z choice and
-// empty text, so its setting stays false or 0.
-void ReadSettingLines(toolkit::TextFileReader& settings_file, TestState& state);
+// The eleven setting lines, in order, into state; returns each line's texts as read. A missing
+// line reads as empty label, Ctrl-Z choice and empty text, so its setting stays false or 0.
+SettingLineTexts ReadSettingLines(toolkit::TextFileReader& settings_file, TestState& state);
 
 // Everything up to the end of the file or the first Ctrl-Z, line ends included.
 std::string ReadInstructions(toolkit::TextFileReader& settings_file);
 
-// Reads the path file from the working folder and then the settings file from the data folder
-// into state, and returns the instructions with their line ends repaired. Throws
-// toolkit::EInOutError ("File not found" for a missing file). Both files are closed on return,
-// the settings file first.
+// Reads the path file (PathFileCandidates) and then the settings file from the data folder
+// into state. Throws toolkit::EInOutError with the runtime's message ("File not found" for a
+// missing file) followed by the full path tried and what the file must hold. Both files are
+// closed on return, the settings file first.
+Configuration ReadConfigurationFiles(TestState& state);
+
+// The instructions of ReadConfigurationFiles.
 std::string ReadConfiguration(TestState& state);
 
 // Puts a CR in front of every LF that does not directly follow a CR, so that LF line ends too

@@ -55,8 +55,11 @@ std::string ErrorMessage(std::exception_ptr error) {
 
 void ReportException(std::exception_ptr error) {
   if (!error) return;
-  if (CurrentErrorReporter().Report(ErrorMessage(error)) == ErrorChoice::kCancel)
-    Halt(kCancelExitCode);
+  ReportMessage(ErrorMessage(error));
+}
+
+void ReportMessage(const std::string& message) {
+  if (CurrentErrorReporter().Report(message) == ErrorChoice::kCancel) Halt(kCancelExitCode);
 }
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}

@@ -58,6 +58,10 @@ std::string ErrorMessage(std::exception_ptr error);
 // Shows the error's message; Cancel ends the program through Halt.
 void ReportException(std::exception_ptr error);
 
+// Shows a message in the same box, for a problem that does not end the handler; Cancel ends the
+// program through Halt.
+void ReportMessage(const std::string& message);
+
 // Runs handler and reports what it throws. Returns true when it ran to its end.
 template <typename Handler>
 bool RunHandler(Handler&& handler) {

@@ -9,7 +9,9 @@ namespace toolkit {
 inline constexpr char kFileNotFound[] = "File not found";  // the file does not exist
 inline constexpr char kAccessDenied[] = "Access denied";   // a folder, or no permission
 inline constexpr char kDiskReadError[] = "Disk read error";
-inline constexpr char kInvalidFileName[] = "Invalid file name";  // a name with a NUL byte
+inline constexpr char kInvalidFileName[] = "Invalid file name";   // a name with a NUL byte
+inline constexpr char kNotARegularFile[] = "Not a regular file";  // a FIFO, a device, a socket
+inline constexpr char kFileTooLarge[] = "File too large";         // larger than the reader allows
 
 class EInOutError : public dbf::Exception {
  public:

@@ -18,6 +18,10 @@ int DigitValue(char c) {
 }  // namespace
 
 std::int32_t StrToIntOrZero(std::string_view text) {
+  return TryStrToInt(text).value_or(0);
+}
+
+std::optional<std::int32_t> TryStrToInt(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
   bool negative = false;
@@ -39,7 +43,7 @@ std::int32_t StrToIntOrZero(std::string_view text) {
       i += 2;
     }
   }
-  if (i >= text.size()) return 0;  // no digits at all
+  if (i >= text.size()) return std::nullopt;  // no digits at all
 
   // Decimal values must fit the signed range (one more for a negative value); the other bases
   // may fill all 32 bits.
@@ -47,9 +51,9 @@ std::int32_t StrToIntOrZero(std::string_view text) {
   std::uint64_t value = 0;
   for (; i < text.size(); ++i) {
     const int digit = DigitValue(text[i]);
-    if (digit >= base) return 0;
+    if (digit >= base) return std::nullopt;
     value = value * base + digit;
-    if (value > limit) return 0;
+    if (value > limit) return std::nullopt;
   }
   // Two's complement wrap-around, as the runtime stores the bits.
   const auto bits = static_cast<std::uint32_t>(negative ? (~value + 1) : value);

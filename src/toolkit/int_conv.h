@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace toolkit {
@@ -12,5 +13,9 @@ namespace toolkit {
 // signed 32-bit range. Hexadecimal, binary and octal values may use all 32 bits (the runtime
 // reads $FFFFFFFF as -1); larger ones give 0.
 std::int32_t StrToIntOrZero(std::string_view text);
+
+// The same conversion, with nothing in place of the 0 of a text that is not a whole number of
+// that form (an empty text, a stray character, a decimal value outside the signed 32-bit range).
+std::optional<std::int32_t> TryStrToInt(std::string_view text);
 
 }  // namespace toolkit

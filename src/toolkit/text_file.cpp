@@ -1,9 +1,12 @@
 #include "toolkit/text_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "toolkit/errors.h"
 
@@ -16,21 +19,47 @@ bool IsLineEndOrCtrlZ(int c) {
   return c == kCarriageReturn || c == kLineFeed || c == kCtrlZ;
 }
 
+// Opens without waiting for a writer (a FIFO would block an ordinary open) and refuses what
+// is not a regular file before anything is read from it.
+std::FILE* OpenRegularFile(const std::string& path, std::uint64_t max_bytes) {
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) {
+    const bool missing = errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG;
+    throw EInOutError(missing ? kFileNotFound : kAccessDenied);
+  }
+  struct stat status;
+  const char* refusal = nullptr;
+  if (::fstat(descriptor, &status) != 0) {
+    refusal = kAccessDenied;
+  } else if (S_ISDIR(status.st_mode)) {
+    refusal = kAccessDenied;
+  } else if (!S_ISREG(status.st_mode)) {
+    refusal = kNotARegularFile;
+  } else if (static_cast<std::uint64_t>(status.st_size) > max_bytes) {
+    refusal = kFileTooLarge;
+  } else if (::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) != 0) {
+    refusal = kAccessDenied;
+  }
+  std::FILE* file = refusal ? nullptr : ::fdopen(descriptor, "rb");
+  if (!file) {
+    ::close(descriptor);
+    throw EInOutError(refusal ? refusal : kAccessDenied);
+  }
+  return file;
+}
+
 }  // namespace
 
-void TextFileReader::Open(const std::string& path) {
+void TextFileReader::Open(const std::string& path, std::uint64_t max_bytes) {
   Close();
   // The system would take the name only up to a NUL byte, which is another file.
   if (path.find('\0') != std::string::npos) throw EInOutError(kInvalidFileName);
-  std::error_code error;
-  const auto status = std::filesystem::status(path, error);
-  if (!std::filesystem::exists(status)) throw EInOutError(kFileNotFound);
-  if (std::filesystem::is_directory(status)) throw EInOutError(kAccessDenied);
-  file_.reset(std::fopen(path.c_str(), "rb"));
-  if (!file_) throw EInOutError(errno == ENOENT ? kFileNotFound : kAccessDenied);
+  file_.reset(OpenRegularFile(path, max_bytes));
   buffer_.resize(kReadBufferSize);
   position_ = 0;
   filled_ = 0;
+  max_bytes_ = max_bytes;
+  bytes_read_ = 0;
 }
 
 void TextFileReader::Close() {
@@ -41,9 +70,18 @@ void TextFileReader::Close() {
 
 bool TextFileReader::Refill() {
   if (!file_) return false;
-  filled_ = std::fread(buffer_.data(), 1, buffer_.size(), file_.get());
+  // One byte beyond the limit tells a file that grew while it was read.
+  const std::uint64_t allowed = max_bytes_ - std::min(max_bytes_, bytes_read_);
+  const std::size_t wanted =
+      allowed < buffer_.size() ? static_cast<std::size_t>(allowed) + 1 : buffer_.size();
+  filled_ = std::fread(buffer_.data(), 1, wanted, file_.get());
   position_ = 0;
   if (filled_ == 0 && std::ferror(file_.get())) throw EInOutError(kDiskReadError);
+  bytes_read_ += filled_;
+  if (bytes_read_ > max_bytes_) {
+    filled_ = 0;
+    throw EInOutError(kFileTooLarge);
+  }
   return filled_ > 0;
 }
 
@@ -100,15 +138,18 @@ std::string TextFileReader::ReadToEnd() {
   return text;
 }
 
-void TextFileReader::FinishLine() {
+std::string TextFileReader::FinishLine() {
+  std::string skipped;
   for (int c = Peek(); c >= 0 && c != kCtrlZ; c = Peek()) {
     Advance();
-    if (c == kLineFeed) return;
+    if (c == kLineFeed) break;
     if (c == kCarriageReturn) {
       if (Peek() == kLineFeed) Advance();
-      return;
+      break;
     }
+    skipped.push_back(static_cast<char>(c));
   }
+  return skipped;
 }
 
 bool TextFileReader::AtEnd() {

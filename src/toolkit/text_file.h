@@ -23,10 +23,15 @@ class TextFileReader {
   TextFileReader(const TextFileReader&) = delete;
   TextFileReader& operator=(const TextFileReader&) = delete;
 
+  // Any size a regular file may have.
+  static constexpr std::uint64_t kNoSizeLimit = UINT64_MAX;
+
   // Opens the file for reading. Throws EInOutError "File not found" when it does not exist,
   // "Access denied" for a folder or a file that may not be read, "Invalid file name" for a name
-  // holding a NUL byte.
-  void Open(const std::string& path);
+  // holding a NUL byte, "Not a regular file" for a FIFO, a device or a socket (which could block
+  // the reader or never end), and "File too large" when it holds more than max_bytes; a file that
+  // grows past max_bytes while it is read gives "File too large" at that read.
+  void Open(const std::string& path, std::uint64_t max_bytes = kNoSizeLimit);
   void Close();
   bool IsOpen() const { return file_ != nullptr; }
 
@@ -37,8 +42,9 @@ class TextFileReader {
   // The characters up to, not including, the next CR, LF or Ctrl-Z, or to the end of the file.
   std::string ReadText();
   // Skips up to and including the next LF, or the next CR with one LF directly after it; stops
-  // without skipping at a Ctrl-Z or at the end of the file.
-  void FinishLine();
+  // without skipping at a Ctrl-Z or at the end of the file. Returns what it skipped before the
+  // line end.
+  std::string FinishLine();
   // True at the end of the data or when the next character is Ctrl-Z.
   bool AtEnd();
   // The next character, as ReadChoice.
@@ -60,6 +66,8 @@ class TextFileReader {
   std::vector<char> buffer_;
   std::size_t position_ = 0;
   std::size_t filled_ = 0;
+  std::uint64_t max_bytes_ = kNoSizeLimit;
+  std::uint64_t bytes_read_ = 0;
 };
 
 }  // namespace toolkit

@@ -1,5 +1,7 @@
 // The configuration files: the path file and the settings file read by their line rules.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -227,7 +229,8 @@ TEST_F(ConfigurationTest, ReadsTheFilesByTheLineRules) {
       EXPECT_EQ(state.DataFolder, DataFolder());
     } catch (const toolkit::EInOutError& e) {
       ASSERT_TRUE(c.error) << "unexpected error " << e.what();
-      EXPECT_EQ(e.what(), *c.error);
+      const std::string message = e.what();
+      EXPECT_EQ(message.substr(0, message.find('\n')), *c.error);
     }
   }
 }
@@ -269,6 +272,225 @@ TEST_F(ConfigurationTest, BadInputIsReadByTheRulesWithoutCrashing) {
   TestState nul_state;
   EXPECT_THROW(ReadConfiguration(nul_state), toolkit::EInOutError);
   EXPECT_EQ(nul_state.DataFolder, "");
+}
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+// Every error about a configuration file keeps the runtime's message as its first line and names
+// the full path tried and what the file must hold.
+TEST_F(ConfigurationTest, ErrorsNameThePathTriedAndTheRule) {
+  const std::string here = std::filesystem::current_path().string();
+  const std::string user_folder = (folder_ / "config" / "zorvikan").string();
+  struct MessageCase {
+    const char* name;
+    std::function<void()> arrange;
+    std::string first_line;
+    std::vector<std::string> named;  // texts the message must hold
+  };
+  const std::string data = DataFolder();
+  const std::string data_no_separator = data.substr(0, data.size() - 1);
+  const MessageCase cases[] = {
+      {"no path file in either place",
+       [] {},
+       "File not found",
+       {here + "/zorvikpath.txt", user_folder + "/zorvikpath.txt", "line 1 names the data folder"}},
+      {"data folder without its separator",
+       [&] {
+         WritePathFile(data_no_separator + "\r\nPC7\r\n");
+         WriteSettings({});
+       },
+       "File not found",
+       {"Settings file: " + data_no_separator + "zsettings.txt", here + "/zorvikpath.txt",
+        "must end with a path separator: write \"" + data + "\""}},
+      {"empty data folder",
+       [&] { WritePathFile("\r\nPC7\r\n"); },
+       "File not found",
+       {"Settings file: " + here + "/zsettings.txt", "is empty"}},
+      {"settings file that is a folder",
+       [&] {
+         WritePathFile();
+         std::filesystem::create_directories(folder_ / "data" / "zsettings.txt");
+       },
+       "Access denied",
+       {"Settings file: " + data + "zsettings.txt"}},
+      {"path file that is a FIFO",
+       [&] { ASSERT_EQ(::mkfifo((folder_ / "zorvikpath.txt").c_str(), 0600), 0); },
+       "Not a regular file",
+       {"Path file: " + here + "/zorvikpath.txt", "regular file of at most 4 MB (4194304 bytes)"}},
+      {"settings file that is /dev/zero",
+       [&] {
+         WritePathFile();
+         std::filesystem::create_symlink("/dev/zero", folder_ / "data" / "zsettings.txt");
+       },
+       "Not a regular file",
+       {"Settings file: " + data + "zsettings.txt", "at most 4 MB"}},
+      {"settings file over 4 MB",
+       [&] {
+         WritePathFile();
+         folder_.Write("data/zsettings.txt", "");
+         std::filesystem::resize_file(folder_ / "data" / "zsettings.txt", 4 * 1024 * 1024 + 1);
+       },
+       "File too large",
+       {"Settings file: " + data + "zsettings.txt", "(4194304 bytes)"}},
+  };
+  for (const MessageCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(folder_ / "zorvikpath.txt");
+    std::filesystem::remove_all(folder_ / "data" / "zsettings.txt");
+    c.arrange();
+    TestState state;
+    try {
+      ReadConfiguration(state);
+      ADD_FAILURE() << "no error raised";
+    } catch (const toolkit::EInOutError& e) {
+      EXPECT_THAT(e.what(), StartsWith(c.first_line + "\n"));
+      for (const std::string& text : c.named) EXPECT_THAT(e.what(), HasSubstr(text));
+    }
+  }
+}
+
+TEST_F(ConfigurationTest, ASettingsFileOfExactly4MBIsRead) {
+  WritePathFile();
+  SettingValues values;
+  const std::size_t lines_bytes = values.FileBytes().size() - values.instructions.size();
+  values.instructions = std::string(kMaxConfigurationFileBytes - lines_bytes, 'i');
+  WriteSettings(values);
+  TestState state;
+  EXPECT_EQ(ReadConfiguration(state).size(), values.instructions.size());
+}
+
+TEST_F(ConfigurationTest, WithoutAPathFileHereTheUserConfigurationFolderServes) {
+  WriteSettings({});
+  folder_.Write("config/zorvikan/zorvikpath.txt", DataFolder() + "\r\nPC9\r\n");
+  TestState state;
+  const Configuration configuration = ReadConfigurationFiles(state);
+  EXPECT_EQ(state.ComputerLabel, "PC9");
+  EXPECT_EQ(configuration.path_file, (folder_ / "config/zorvikan/zorvikpath.txt").string());
+
+  // The working folder's own file comes first.
+  WritePathFile(DataFolder() + "\r\nPC7\r\n");
+  TestState here;
+  ReadConfiguration(here);
+  EXPECT_EQ(here.ComputerLabel, "PC7");
+}
+
+TEST(UserConfigurationFolder, FollowsXdgConfigHomeElseHome) {
+  const std::string saved_config =
+      std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
+  const std::string saved_home = std::getenv("HOME") ? std::getenv("HOME") : "";
+  ::setenv("HOME", "/home/ana", 1);
+  ::setenv("XDG_CONFIG_HOME", "/etc/xdg-ana", 1);
+  EXPECT_EQ(UserConfigurationFolder(), "/etc/xdg-ana/zorvikan");
+  ::setenv("XDG_CONFIG_HOME", "relative", 1);  // not absolute: ignored, as the standard says
+  EXPECT_EQ(UserConfigurationFolder(), "/home/ana/.config/zorvikan");
+  ::unsetenv("XDG_CONFIG_HOME");
+  EXPECT_EQ(UserConfigurationFolder(), "/home/ana/.config/zorvikan");
+  ::unsetenv("HOME");
+  EXPECT_EQ(UserConfigurationFolder(), "");
+  EXPECT_EQ(PathFileCandidates().size(), 1u);
+  ::setenv("HOME", saved_home.c_str(), 1);
+  if (!saved_config.empty()) ::setenv("XDG_CONFIG_HOME", saved_config.c_str(), 1);
+}
+
+// Values whose text is not what the conversion takes as meant: each names its line, its text and
+// what was expected; the values themselves are converted as always.
+TEST(SettingProblems, NameTheLineItsTextAndWhatWasExpected) {
+  struct ProblemCase {
+    const char* name;
+    std::function<void(SettingValues&)> change;
+    int line;              // 0: no problem
+    std::string text;      // the quoted text the message shows
+    std::string expected;  // part of what was expected
+  };
+  const ProblemCase cases[] = {
+      {"worked example", [](SettingValues&) {}, 0, "", ""},
+      {"trailing blank", [](SettingValues& v) { v.time_minutes = "45 "; }, 6, "\"45 \"",
+       "minutes from 1 to 35791394"},
+      {"unit after the number", [](SettingValues& v) { v.time_minutes = "45 min"; }, 6,
+       "\"45 min\"", "minutes from 1 to 35791394"},
+      {"beyond 32 bits", [](SettingValues& v) { v.time_minutes = "2147483648"; }, 6,
+       "\"2147483648\" is outside the range", "minutes"},
+      {"zero minutes with the timer on", [](SettingValues& v) { v.time_minutes = "0"; }, 6,
+       "\"0\" gives a time limit of 0 minutes", "minutes from 1"},
+      {"zero minutes with the timer off",
+       [](SettingValues& v) {
+         v.time_minutes = "0";
+         v.timer_enabled = "f";
+       },
+       0, "", ""},
+      {"blanks before the digits and a hexadecimal number are whole numbers",
+       [](SettingValues& v) {
+         v.time_minutes = " 45";
+         v.question_count = "$14";
+       },
+       0, "", ""},
+      {"capital P is the percent scale", [](SettingValues& v) { v.grade_scale = "P"; }, 0, "", ""},
+      {"no scale letter", [](SettingValues& v) { v.grade_scale = "x"; }, 8,
+       "\"x\" selects no grade scale", "t (5-point scale), f (10-point scale) or p (percent)"},
+      {"first record with a letter", [](SettingValues& v) { v.first_record = "1a"; }, 9, "\"1a\"",
+       "a record number from 1"},
+      {"empty question count", [](SettingValues& v) { v.question_count = ""; }, 10, "\"\" is empty",
+       "a number of questions from 1 to 10000"},
+  };
+  testing_support::TempFolder folder;
+  for (const ProblemCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SettingValues values;
+    c.change(values);
+    folder.Write("zsettings.txt", values.FileBytes());
+    toolkit::TextFileReader file;
+    file.Open((folder / "zsettings.txt").string());
+    TestState state;
+    const SettingLineTexts lines = ReadSettingLines(file, state);
+    const std::vector<SettingProblem> problems = FindSettingProblems(lines, state);
+    if (c.line == 0) {
+      EXPECT_TRUE(problems.empty()) << SettingProblemsMessage("zsettings.txt", problems, lines);
+      continue;
+    }
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].line, c.line);
+    const std::string message = SettingProblemsMessage("/data/zsettings.txt", problems, lines);
+    EXPECT_THAT(message, StartsWith("The settings file /data/zsettings.txt "));
+    EXPECT_THAT(message, HasSubstr("Line " + std::to_string(c.line) + " ("));
+    EXPECT_THAT(message, HasSubstr(c.text));
+    EXPECT_THAT(message, HasSubstr("Expected "));
+    EXPECT_THAT(message, HasSubstr(c.expected));
+  }
+}
+
+TEST(SettingProblems, ConversionStaysAsItWasAndCapitalScaleLettersCount) {
+  testing_support::TempFolder folder;
+  SettingValues values;
+  values.time_minutes = "45 ";
+  values.grade_scale = "P";
+  values.question_count = "2147483648";
+  folder.Write("zsettings.txt", values.FileBytes());
+  toolkit::TextFileReader file;
+  file.Open((folder / "zsettings.txt").string());
+  TestState state;
+  ReadSettingLines(file, state);
+  EXPECT_EQ(state.TimeMinutes, 0);
+  EXPECT_EQ(state.QuestionCount, 0);
+  EXPECT_EQ(state.GradeScale, 3);
+  EXPECT_EQ(state.ScaleMax, 100);
+}
+
+TEST(SettingProblems, ATabAlignedLineIsNamedWithTheColumnRule) {
+  testing_support::TempFolder folder;
+  std::string bytes = SettingValues{}.FileBytes();
+  const std::string minutes_line = SettingLine("Minutes", "2");
+  bytes.replace(bytes.find(minutes_line), minutes_line.size(), "Minutes\t\t\t2");
+  folder.Write("zsettings.txt", bytes);
+  toolkit::TextFileReader file;
+  file.Open((folder / "zsettings.txt").string());
+  TestState state;
+  const SettingLineTexts lines = ReadSettingLines(file, state);
+  const std::vector<SettingProblem> problems = FindSettingProblems(lines, state);
+  ASSERT_EQ(problems.size(), 1u);
+  const std::string message = SettingProblemsMessage("zsettings.txt", problems, lines);
+  EXPECT_THAT(message, HasSubstr("Line 6 (Minutes): \"\" is empty"));
+  EXPECT_THAT(message, HasSubstr("holds a tab before column 51"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,9 +16,9 @@
 #include "app/form1.h"
 #include "bankwriter/bank_writer.h"
 #include "qt_test_main.h"
+#include "temp_folder.h"
 #include "toolkit/clock.h"
 #include "toolkit/random.h"
-#include "temp_folder.h"
 
 namespace app::testing {
 
@@ -90,6 +91,9 @@ class WindowTest : public ::testing::Test {
     std::filesystem::current_path(folder_.path());
     dbf::SetProgramFolderForTesting(folder_.path().string() + "/");
     std::filesystem::create_directories(folder_ / "data");
+    // The user's own configuration folder never takes part: the path file is looked for there
+    // only when a test puts one into the scratch folder's "config/zorvikan/".
+    ::setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
     testing_support::TestReporter().Clear();
   }
   void TearDown() override {

@@ -11,6 +11,7 @@
 
 #include "app/assembly.h"
 #include "app/binding.h"
+#include "app/configuration.h"
 #include "app/startup.h"
 #include "dbview/db_image.h"
 #include "dbview/db_memo.h"
@@ -19,7 +20,10 @@
 namespace app::testing {
 namespace {
 
+using ::testing::AllOf;
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
 using ::testing::UnorderedElementsAre;
 
 TEST(MainUnit, AnswerOrdersAreThe24PermutationsInLexicographicOrder) {
@@ -118,7 +122,10 @@ TEST_F(StartupTest, TheBundledSampleShowsItsFirstQuestionWithItsPicture) {
 
 TEST_F(StartupTest, MissingPathFileLeavesAnEmptyWindowAfterTheErrorBox) {
   TForm1& form = CreateForm();
-  EXPECT_THAT(Messages(), ElementsAre("File not found"));
+  EXPECT_THAT(
+      Messages(),
+      ElementsAre(AllOf(StartsWith("File not found\n"),
+                        HasSubstr(std::filesystem::current_path().string() + "/zorvikpath.txt"))));
   EXPECT_THAT(VisibleControls(), ElementsAre());
   EXPECT_FALSE(form.Dbf1.Active());
   EXPECT_EQ(form.Caption(), "Zorvikan");
@@ -128,7 +135,8 @@ TEST_F(StartupTest, MissingPathFileLeavesAnEmptyWindowAfterTheErrorBox) {
 TEST_F(StartupTest, MissingSettingsFileLeavesAnEmptyWindowAfterTheErrorBox) {
   WritePathFile();
   TForm1& form = CreateForm();
-  EXPECT_THAT(Messages(), ElementsAre("File not found"));
+  EXPECT_THAT(Messages(), ElementsAre(AllOf(StartsWith("File not found\n"),
+                                            HasSubstr(DataFolder() + "zsettings.txt"))));
   EXPECT_THAT(VisibleControls(), ElementsAre());
   EXPECT_EQ(form.Memo5->Text(), "");
 }
@@ -140,7 +148,10 @@ TEST_F(StartupTest, TableThatCannotBeOpenedKeepsTheNameBoxHidden) {
   TForm1& form = CreateForm();
 
   ASSERT_EQ(Messages().size(), 1u);
-  EXPECT_EQ(Messages()[0], "Open: file not found: \"" + DataFolder() + "missing.dbf\".");
+  EXPECT_THAT(Messages()[0],
+              StartsWith("Open: file not found: \"" + DataFolder() + "missing.dbf\".\n"));
+  EXPECT_THAT(Messages()[0], HasSubstr("line 1 of the settings file " + DataFolder() +
+                                       "zsettings.txt, from column 51: \"missing.dbf\""));
   EXPECT_THAT(VisibleControls(), ElementsAre());
   EXPECT_EQ(form.Caption(), "Zorvikan https://zorvikan.example.org      missing.dbf");
   EXPECT_EQ(form.Edit1->Text(), "");
@@ -162,6 +173,48 @@ TEST_F(StartupTest, SettingsOutsideTheTableAreReportedAndTheNameBoxStaysHidden) 
     EXPECT_THAT(VisibleControls(), ElementsAre());
     EXPECT_TRUE(form.Dbf1.Active());
   }
+}
+
+TEST_F(StartupTest, SettingsThatDoNotReadAsMeantAreToldBeforeTheNameBoxShows) {
+  for (const char* minutes : {"45 ", "45 min", "2147483648"}) {
+    SCOPED_TRACE(minutes);
+    testing_support::TestReporter().Clear();
+    SettingValues values;
+    values.time_minutes = minutes;
+    WriteGoodFiles(values);
+    TForm1& form = CreateForm();
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_THAT(Messages()[0], StartsWith("The settings file " + DataFolder() + "zsettings.txt"));
+    EXPECT_THAT(Messages()[0], HasSubstr("Line 6 (Minutes): \"" + std::string(minutes) + "\""));
+    EXPECT_THAT(Messages()[0], HasSubstr("Expected a whole number of minutes from 1 to"));
+    // OK goes on: the conversion is as always, and the name box is shown.
+    EXPECT_EQ(form.State().TimeMinutes, 0);
+    EXPECT_THAT(VisibleControls(), UnorderedElementsAre("LabeledEdit1", "LabeledEdit1Label"));
+  }
+}
+
+TEST_F(StartupTest, ACapitalScaleLetterIsTakenAsItsSmallOne) {
+  SettingValues values;
+  values.grade_scale = "P";
+  WriteGoodFiles(values);
+  TForm1& form = CreateForm();
+  EXPECT_THAT(Messages(), ElementsAre());
+  EXPECT_EQ(form.State().GradeScale, 3);
+  EXPECT_EQ(form.State().ScaleMax, 100);
+}
+
+TEST_F(StartupTest, ATabAlignedSettingsFileNamesLineOneAndTheColumnRule) {
+  WriteGoodFiles();
+  std::string bytes = SettingValues{}.FileBytes();
+  bytes.replace(0, bytes.find("\r\n"), "Question table\t\t\tquestions.dbf");
+  folder_.Write("data/zsettings.txt", bytes);
+  CreateForm();
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_THAT(Messages()[0], HasSubstr("Table file: " + DataFolder()));
+  EXPECT_THAT(Messages()[0], HasSubstr("line 1 of the settings file " + DataFolder() +
+                                       "zsettings.txt, from column 51: \"\""));
+  EXPECT_THAT(Messages()[0], HasSubstr("holds a tab before column 51"));
+  EXPECT_THAT(VisibleControls(), ElementsAre());
 }
 
 TEST_F(StartupTest, ClosingTheWindowClosesTheTableAndEndsWithExitCodeZero) {
@@ -337,10 +390,12 @@ TEST_F(StartupTest, BadInputNeverStopsTheStartUp) {
   }
 }
 
-TEST_F(StartupTest, HundredMegabyteInstructionsAreReadWholeWithoutHoldingTheWindowUp) {
-  // Short LF lines first, then one line of all the rest.
+TEST_F(StartupTest, InstructionsUpToTheFileLimitAreReadWholeWithoutHoldingTheWindowUp) {
+  // Short LF lines first, then one line of all the rest, filling the settings file to its limit.
   SettingValues values;
-  values.instructions = std::string(100 << 20, 'x');
+  const std::size_t setting_bytes = values.FileBytes().size() - values.instructions.size();
+  const std::size_t size = kMaxConfigurationFileBytes - setting_bytes;
+  values.instructions = std::string(size, 'x');
   std::size_t line_feeds = 0;
   for (std::size_t at = 80; at < (1 << 20); at += 81, ++line_feeds) values.instructions[at] = '\n';
   WriteGoodFiles(values);
@@ -350,9 +405,23 @@ TEST_F(StartupTest, HundredMegabyteInstructionsAreReadWholeWithoutHoldingTheWind
   EXPECT_THAT(Messages(), ElementsAre());
   EXPECT_TRUE(form.LabeledEdit1->isVisibleTo(&form));
   const std::string& instructions = form.Memo5->Text();
-  EXPECT_EQ(instructions.size(), (100u << 20) + line_feeds);
+  EXPECT_EQ(instructions.size(), size + line_feeds);
   EXPECT_EQ(instructions.substr(0, 83), std::string(80, 'x') + "\r\nx");
   EXPECT_LT(form.Memo5->document()->characterCount(), 2 << 20);
+}
+
+TEST_F(StartupTest, ASettingsFileBeyondTheLimitIsRefusedWithTheLimitNamed) {
+  SettingValues values;
+  values.instructions = std::string(100 << 20, 'x');
+  WriteGoodFiles(values);
+  values.instructions.clear();
+
+  TForm1& form = CreateForm();
+  EXPECT_THAT(Messages(), ElementsAre(AllOf(StartsWith("File too large\n"),
+                                            HasSubstr(DataFolder() + "zsettings.txt"),
+                                            HasSubstr("at most 4 MB (4194304 bytes)"))));
+  EXPECT_THAT(VisibleControls(), ElementsAre());
+  EXPECT_EQ(form.Memo5->Text(), "");
 }
 
 }  // namespace

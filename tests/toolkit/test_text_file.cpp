@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <fstream>
 #include <string>
 
-#include "toolkit/errors.h"
 #include "temp_folder.h"
+#include "toolkit/errors.h"
 #include "toolkit/text_file.h"
 
 namespace {
@@ -128,6 +130,33 @@ TEST_F(TextFileReaderTest, OpenReportsMissingFilesAndFolders) {
     EXPECT_STREQ(e.what(), "Invalid file name");
   }
   EXPECT_FALSE(file.IsOpen());
+}
+
+// What is not a regular file could block the open (a FIFO) or never end (/dev/zero); a file over
+// the limit is refused before it is read, and one that grows past it while it is read stops there.
+TEST_F(TextFileReaderTest, RefusesWhatIsNotARegularFileAndWhatIsTooLarge) {
+  const auto open_error = [](const std::string& path, std::uint64_t max_bytes) -> std::string {
+    toolkit::TextFileReader file;
+    try {
+      file.Open(path, max_bytes);
+    } catch (const toolkit::EInOutError& e) {
+      EXPECT_FALSE(file.IsOpen());
+      return e.what();
+    }
+    return "opened";
+  };
+  ASSERT_EQ(::mkfifo((folder_ / "fifo").c_str(), 0600), 0);
+  EXPECT_EQ(open_error((folder_ / "fifo").string(), 1000), "Not a regular file");
+  EXPECT_EQ(open_error("/dev/zero", 1000), "Not a regular file");
+  const std::string ten_bytes = folder_.Write("ten.txt", "0123456789").string();
+  EXPECT_EQ(open_error(ten_bytes, 9), "File too large");
+  EXPECT_EQ(open_error(ten_bytes, 10), "opened");
+
+  toolkit::TextFileReader& file = Open("0123456789");
+  file.Close();
+  file.Open(ten_bytes, 12);
+  std::ofstream(ten_bytes, std::ios::app) << "abc";  // 13 bytes now
+  EXPECT_THROW(file.ReadToEnd(), toolkit::EInOutError);
 }
 
 }  // namespace
