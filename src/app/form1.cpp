@@ -112,8 +112,9 @@ void TForm1::Place(toolkit::TCheckBox*& control, std::string_view name) {
   const ControlLayout& row = LayoutRow(name, kCheckBox);
   control = new toolkit::TCheckBox(this);
   ApplyCommonLayout(*control, row);
-  control->SetCaption(std::string(row.text));
   ApplyGeometry(*control, row);
+  control->SetDesignSize(QSize(row.width, row.height));  // sized to its caption from here on
+  control->SetCaption(std::string(row.text));
 }
 
 void TForm1::Place(toolkit::TEdit*& control, std::string_view name) {

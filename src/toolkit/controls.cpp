@@ -139,6 +139,21 @@ void TCheckBox::SetChecked(bool checked) {
 
 void TCheckBox::SetCaption(const std::string& caption) {
   setText(FromUtf8(caption));
+  AdjustToText();
+}
+
+void TCheckBox::SetDesignSize(QSize size) {
+  design_size_ = size;
+  AdjustToText();
+}
+
+void TCheckBox::AdjustToText() {
+  resize(design_size_.expandedTo(sizeHint()));
+}
+
+void TCheckBox::changeEvent(QEvent* event) {
+  QCheckBox::changeEvent(event);
+  if (event->type() == QEvent::FontChange) AdjustToText();
 }
 std::string TCheckBox::Caption() const {
   return ToUtf8(text());

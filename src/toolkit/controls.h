@@ -61,6 +61,9 @@ class TButton : public QPushButton {
   std::string Caption() const;
 };
 
+// A tick box that, like the labels, sizes itself to its caption and font: it keeps its top-left
+// corner and its designed size, and grows to the right (and down, for a taller font) when the
+// caption needs more room.
 class TCheckBox : public QCheckBox {
   Q_OBJECT
  public:
@@ -70,6 +73,16 @@ class TCheckBox : public QCheckBox {
   void SetChecked(bool checked);
   void SetCaption(const std::string& caption);
   std::string Caption() const;
+  // The size given by the layout: the smallest the box becomes.
+  void SetDesignSize(QSize size);
+  // Fits the size to the caption.
+  void AdjustToText();
+
+ protected:
+  void changeEvent(QEvent* event) override;
+
+ private:
+  QSize design_size_;
 };
 
 enum class TScrollStyle { ssNone, ssVertical, ssAutoVertical };

@@ -158,6 +158,10 @@ TEST_F(Form1LayoutTest, TheWindowIsBuiltFromTheTable) {
       // Labels size themselves to their caption in the toolkit's font.
       EXPECT_EQ(control->pos(), QPoint(row.left, row.top));
       EXPECT_EQ(control->size(), control->sizeHint());
+    } else if (row.kind == kCheckBox) {
+      // Tick boxes too, never smaller than designed.
+      EXPECT_EQ(control->pos(), QPoint(row.left, row.top));
+      EXPECT_EQ(control->size(), QSize(row.width, row.height).expandedTo(control->sizeHint()));
     } else {
       EXPECT_EQ(control->geometry(), QRect(row.left, row.top, row.width, row.height));
     }
@@ -221,6 +225,31 @@ TEST_F(Form1LayoutTest, TheWindowIsBuiltFromTheTable) {
   EXPECT_EQ(form.lbOcenka->palette().color(QPalette::WindowText), QColor(Qt::blue));
   EXPECT_FALSE(form.Timer1->Enabled());
   EXPECT_EQ(form.Timer1->Interval(), 1000);
+}
+
+// The caption that marks a correct answer after the test is shown whole: each tick box grows to
+// the right from its designed place, clear of the picture box beside it.
+TEST_F(Form1LayoutTest, TickBoxesGrowToTheRightToShowTheirCaptionWhole) {
+  TForm1& form = CreateForm();
+  for (toolkit::TCheckBox* box : {form.CheckBox1, form.CheckBox2, form.CheckBox3, form.CheckBox4}) {
+    const ControlLayout& row = *FindControlLayout(box->objectName().toStdString());
+    SCOPED_TRACE(std::string(row.name));
+    box->SetCaption("correct answer");
+    const QRect placed = box->geometry();
+    EXPECT_EQ(placed.topLeft(), QPoint(row.left, row.top));
+    EXPECT_EQ(placed.height(), std::max(row.height, box->sizeHint().height()));
+    EXPECT_EQ(placed.width(), box->sizeHint().width());
+    EXPECT_GT(placed.width(), row.width + box->fontMetrics().horizontalAdvance("correct answer"));
+    // The answer's picture box is to the right of the tick box's answer text.
+    for (const QWidget* other :
+         {static_cast<QWidget*>(form.DBImage2), static_cast<QWidget*>(form.DBImage3),
+          static_cast<QWidget*>(form.DBImage4), static_cast<QWidget*>(form.DBImage5)})
+      EXPECT_FALSE(placed.intersects(other->geometry())) << other->objectName().toStdString();
+
+    box->SetCaption("");
+    EXPECT_EQ(box->geometry(), QRect(QPoint(row.left, row.top),
+                                     QSize(row.width, row.height).expandedTo(box->sizeHint())));
+  }
 }
 
 TEST_F(Form1LayoutTest, KeyboardFocusFollowsTheTabOrder) {
