@@ -196,7 +196,7 @@ TEST_F(BuildCommandTest, SkipUnsupportedTurnsRefusalsIntoWarnings) {
 }
 
 TEST(CommandLineTest, AnswersHelpAndRefusesWrongCommandLines) {
-  for (const char* command : {"build", "check", "dump", "results"}) {
+  for (const char* command : {"build", "check", "dump", "results", "settings"}) {
     const CommandResult help = RunTool({command, "--help"});
     EXPECT_EQ(help.exit_code, 0) << command;
     EXPECT_TRUE(help.out.starts_with(std::string("Usage: zorvikan-bank ") + command)) << help.out;
@@ -228,6 +228,24 @@ TEST(CommandLineTest, AMissingSourceIsNamed) {
   const CommandResult result = RunTool({"build", missing, "-o", (folder / "b.dbf").string()});
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_TRUE(result.err.starts_with(missing + ": error: cannot read: ")) << result.err;
+}
+
+TEST_F(BuildCommandTest, TheBanksFolderIsCreated) {
+  const std::string source = folder_.Write("q.gift", "Q {=a ~b}\n").string();
+  const std::filesystem::path bank = folder_ / "new" / "folder" / "bank.dbf";
+  const CommandResult result = RunTool({"build", source, "-o", bank.string()});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(ReadBank(bank).size(), 1u);
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "new" / "folder" / "bank.dbt"));
+
+  // A file where the folder should be is named.
+  folder_.Write("plain", "x");
+  const CommandResult blocked =
+      RunTool({"build", source, "-o", (folder_ / "plain" / "bank.dbf").string()});
+  EXPECT_EQ(blocked.exit_code, 1);
+  EXPECT_NE(blocked.err.find("cannot create the folder " + (folder_ / "plain").string()),
+            std::string::npos)
+      << blocked.err;
 }
 
 }  // namespace

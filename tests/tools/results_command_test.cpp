@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "bank/results_log.h"
 #include "tools/bank_test_support.h"
 
 namespace bank_test {
@@ -43,15 +44,15 @@ TEST(ResultsCommandTest, OneRowPerBlockAndACutLastBlock) {
                             "short; its row has only the lines it holds\n");
   EXPECT_EQ(ReadFile(csv_path),
             "\xEF\xBB\xBF"
-            "Name,Grade,Computer,Correct answers,Possible answers,Correct answers %,"
+            "Name,Grade,Grade scale,Computer,Correct answers,Possible answers,Correct answers %,"
             "Fully correct questions,Fully correct questions %,Middle %,Time,Seconds,Date,Table\r\n"
-            "Ana,3.1,PC7,6,8,75.0,1,50.0,62.5,0\xD1\x87 : 2\xD0\xBC : 5\xD1\x81,125,2024-12-14,"
+            "Ana,3.1,5,PC7,6,8,75.0,1,50.0,62.5,0\xD1\x87 : 2\xD0\xBC : 5\xD1\x81,125,2024-12-14,"
             "biology.dbf\r\n"
-            "\"'=HYPERLINK(\"\"x\"\")\",5.0,PC7,8,8,100.0,1,50.0,62.5,"
+            "\"'=HYPERLINK(\"\"x\"\")\",5.0,,PC7,8,8,100.0,1,50.0,62.5,"
             "1\xD1\x87 : 0\xD0\xBC : 1\xD1\x81,3601,2025-01-01,biology.dbf\r\n"
-            "\"Bo, \"\"Jr\"\"\",1.0,PC7,1,8,5.0,1,50.0,62.5,0\xD1\x87 : 0\xD0\xBC : 9\xD1\x81,9,"
+            "\"Bo, \"\"Jr\"\"\",1.0,,PC7,1,8,5.0,1,50.0,62.5,0\xD1\x87 : 0\xD0\xBC : 9\xD1\x81,9,"
             "2025-03-02,biology.dbf\r\n"
-            "Cut,2.0,PC9,,,,,,,,,,\r\n");
+            "Cut,2.0,,PC9,,,,,,,,,,\r\n");
 }
 
 TEST(ResultsCommandTest, AMissingLogWritesNothing) {
@@ -62,6 +63,38 @@ TEST(ResultsCommandTest, AMissingLogWritesNothing) {
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_NE(result.err.find("zresults.txt: error: cannot read: "), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(csv_path));
+}
+
+TEST(ResultsCommandTest, WithoutAnOutputFileTheCsvGoesToStandardOutput) {
+  TempFolder folder;
+  const std::string log_path = folder
+                                   .Write("zresults.txt", Block("Ana", "62.5", "6", "75.0",
+                                                                "0\xD1\x87 : 2\xD0\xBC : 5\xD1\x81",
+                                                                "14 december 2024 saturday"))
+                                   .string();
+  const CommandResult result = RunTool({"results", log_path});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_TRUE(result.out.starts_with("\xEF\xBB\xBFName,Grade,Grade scale,")) << result.out;
+  EXPECT_NE(result.out.find("\r\nAna,62.5,percent,PC7,"), std::string::npos) << result.out;
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(folder.EntryCount(), 1u);  // nothing written beside the log
+}
+
+// The grade is the middle percent of the scale's top, each rounded to one decimal.
+TEST(ResultsCommandTest, TheGradeScaleIsTheOneWhoseTopGivesTheGrade) {
+  struct ScaleCase {
+    const char* grade;
+    const char* middle;
+    const char* scale;
+  };
+  const ScaleCase cases[] = {
+      {"3.1", "62.5", "5"},    {"6.3", "62.5", "10"},   {"62.5", "62.5", "percent"},
+      {"5.0", "100.0", "5"},   {"10.0", "100.0", "10"}, {"100.0", "100.0", "percent"},
+      {"0.0", "62.5", "none"}, {"0.0", "0.0", ""},      {"0.0", "0.5", ""},  // 5 or 10
+      {"7.0", "62.5", ""},     {"x", "62.5", ""},       {"3.1", " 62.5", "5"},
+  };
+  for (const ScaleCase& c : cases)
+    EXPECT_EQ(bank::GradeScaleOf(c.grade, c.middle), c.scale) << c.grade << " " << c.middle;
 }
 
 }  // namespace

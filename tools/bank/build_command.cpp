@@ -325,6 +325,7 @@ int RunBuild(const BuildOptions& options, std::ostream& out, std::ostream& err) 
   }
   const std::filesystem::path memo_path = MemoPathOf(options.bank);
   try {
+    CreateOutputFolder(options.bank);
     WriteOutputFiles({{memo_path, AsChars(memo_bytes)}, {options.bank, AsChars(table_bytes)}});
   } catch (const OutputError& error) {
     err << Located(error.File(), 0, "error: " + error.Message()) << '\n';

@@ -1,7 +1,11 @@
 #include "bank/command_line.h"
 
+#include <algorithm>
+#include <charconv>
 #include <filesystem>
+#include <map>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "bank/build_command.h"
@@ -9,6 +13,7 @@
 #include "bank/dump_command.h"
 #include "bank/encoding.h"
 #include "bank/results_command.h"
+#include "bank/settings_command.h"
 #include "bank/stats_command.h"
 
 namespace bank {
@@ -26,8 +31,10 @@ constexpr std::string_view kMainHelp =
     "  build SOURCE... -o BANK.dbf    write a question bank from GIFT, Moodle XML or Aiken\n"
     "  check BANK.dbf                 list the questions that would fail or look wrong\n"
     "  dump TABLE.dbf                 print a dBase table's header and records as JSON lines\n"
-    "  results LOG -o RESULTS.csv     turn the results log zresults.txt into a CSV file\n"
+    "  results LOG [-o RESULTS.csv]   turn the results log zresults.txt into a CSV file\n"
     "  stats DATAFOLDER               a statistics page of the tests: which questions worked\n"
+    "  settings OPTIONS [-o FILE]     write a settings file zsettings.txt\n"
+    "  settings --check FILE          read a settings file as the program does and report\n"
     "\n"
     "Run 'zorvikan-bank COMMAND --help' for the options of a command.\n"
     "Exit codes: 0 success, 1 failure, 2 wrong command line.\n";
@@ -111,15 +118,16 @@ constexpr std::string_view kDumpHelp =
     "  -h, --help                show this help\n";
 
 constexpr std::string_view kResultsHelp =
-    "Usage: zorvikan-bank results zresults.txt -o RESULTS.csv\n"
+    "Usage: zorvikan-bank results zresults.txt [-o RESULTS.csv]\n"
     "\n"
     "Writes the results log as a CSV file (UTF-8) for a spreadsheet: one row per test with\n"
-    "name, grade, computer, correct answers and the possible number, the three percentages,\n"
+    "name, grade, grade scale (5, 10 or percent, worked out from the grade and the middle\n"
+    "percent), computer, correct answers and the possible number, the three percentages,\n"
     "fully correct questions, time (also in seconds), date (YYYY-MM-DD) and table. A block\n"
     "cut short gives a row with what it holds, and a warning.\n"
     "\n"
     "Options:\n"
-    "  -o, --output RESULTS.csv  the CSV file to write\n"
+    "  -o, --output RESULTS.csv  the CSV file to write (without it, standard output)\n"
     "  -h, --help                show this help\n";
 
 constexpr std::string_view kStatsHelp =
@@ -144,6 +152,39 @@ constexpr std::string_view kStatsHelp =
     "  --to YYYY-MM-DD           only the tests of this day and earlier\n"
     "  -h, --help                show this help\n";
 
+constexpr std::string_view kSettingsHelp =
+    "Usage: zorvikan-bank settings --bank BANK.dbf --questions N [OPTIONS] [-o zsettings.txt]\n"
+    "       zorvikan-bank settings --check zsettings.txt\n"
+    "\n"
+    "Writes a settings file for the program: eleven setting lines, each label padded with\n"
+    "blanks so that its value starts in column 51, CR LF line ends, then the instructions.\n"
+    "Put it into the data folder as zsettings.txt.\n"
+    "\n"
+    "Options:\n"
+    "  --bank BANK.dbf           the question table, in the data folder (line 1)\n"
+    "  --questions N             questions per test, 1 to 10000 (line 10)\n"
+    "  --random-questions        draw the questions at random (line 2; else in record order)\n"
+    "  --random-answers          show each question's answers in a random order (line 3)\n"
+    "  --timer                   a time limit applies (line 5); needs --minutes\n"
+    "  --minutes N               the time limit in minutes, 1 to 35791394 (line 6)\n"
+    "  --whole-test              the limit covers the whole test (line 4; else each question)\n"
+    "  --reveal                  mark the correct answers after the test (line 7)\n"
+    "  --scale 5|10|percent      the grade scale (line 8; default 5)\n"
+    "  --first-record N          the first question's record number in record order (line 9;\n"
+    "                            default 1)\n"
+    "  --instructions FILE       the text shown before the test (UTF-8)\n"
+    "  -o, --output FILE         the file to write (without it, standard output)\n"
+    "  --check FILE              read FILE as the program does, with its folder as the data\n"
+    "                            folder, and report line by line what each value means and\n"
+    "                            what is wrong; exit code 1 when anything is\n"
+    "  -h, --help                show this help\n";
+
+// The named options of the settings command: those that take a value, and the switches.
+constexpr std::string_view kSettingsValueOptions[] = {
+    "--bank", "--questions", "--minutes", "--scale", "--first-record", "--instructions"};
+constexpr std::string_view kSettingsSwitches[] = {
+    "--random-questions", "--random-answers", "--timer", "--whole-test", "--reveal", "--check"};
+
 // The options and positional arguments of one command.
 struct ParsedArguments {
   std::vector<std::string> positional;
@@ -154,6 +195,7 @@ struct ParsedArguments {
   std::optional<std::string> pictures;
   bool skip_unsupported = false;
   bool help = false;
+  std::map<std::string, std::string, std::less<>> named;  // switches hold an empty value
 };
 
 class UsageError : public std::runtime_error {
@@ -167,7 +209,13 @@ struct AcceptedOptions {
   bool format = false;  // --format, --encoding and --pictures: how sources are read
   bool skip_unsupported = false;
   bool selection = false;  // --csv, --bank, --from, --to
+  std::span<const std::string_view> value_options = {};
+  std::span<const std::string_view> switches = {};
 };
+
+bool Contains(std::span<const std::string_view> names, std::string_view name) {
+  return std::ranges::find(names, name) != names.end();
+}
 
 ParsedArguments ParseArguments(const std::vector<std::string>& arguments,
                                AcceptedOptions accepted) {
@@ -215,6 +263,10 @@ ParsedArguments ParseArguments(const std::vector<std::string>& arguments,
       parsed.pictures = take_value();
     } else if (accepted.skip_unsupported && name == "--skip-unsupported" && !value) {
       parsed.skip_unsupported = true;
+    } else if (Contains(accepted.value_options, name)) {
+      parsed.named[name] = take_value();
+    } else if (Contains(accepted.switches, name) && !value) {
+      parsed.named[name] = "";
     } else {
       throw UsageError("unknown option " + argument);
     }
@@ -263,8 +315,61 @@ int Dump(const ParsedArguments& parsed, std::ostream& out, std::ostream& err) {
 
 int Results(const ParsedArguments& parsed, std::ostream& out, std::ostream& err) {
   if (parsed.positional.size() != 1) throw UsageError("give exactly one results log");
-  if (!parsed.output) throw UsageError("no CSV file given: name it with -o RESULTS.csv");
-  return RunResults(parsed.positional[0], *parsed.output, out, err);
+  std::optional<std::filesystem::path> csv;
+  if (parsed.output) csv = *parsed.output;
+  return RunResults(parsed.positional[0], csv, out, err);
+}
+
+std::int32_t WholeNumberOption(const ParsedArguments& parsed, std::string_view name) {
+  const std::string& text = parsed.named.find(name)->second;
+  std::int32_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size())
+    throw UsageError(std::string(name) + " needs a whole number, not " + text);
+  return value;
+}
+
+SettingsOptions SettingsOptionsOf(const ParsedArguments& parsed) {
+  SettingsOptions options;
+  const auto given = [&](std::string_view name) { return parsed.named.contains(name); };
+  if (!given("--bank")) throw UsageError("no question table given: name it with --bank BANK.dbf");
+  if (!given("--questions")) throw UsageError("no number of questions given: --questions N");
+  options.bank = parsed.named.find("--bank")->second;
+  options.questions = WholeNumberOption(parsed, "--questions");
+  options.random_questions = given("--random-questions");
+  options.random_answers = given("--random-answers");
+  options.whole_test = given("--whole-test");
+  options.timer = given("--timer");
+  options.reveal = given("--reveal");
+  if (given("--minutes")) options.minutes = WholeNumberOption(parsed, "--minutes");
+  if (given("--first-record")) options.first_record = WholeNumberOption(parsed, "--first-record");
+  if (given("--scale")) {
+    const std::string& word = parsed.named.find("--scale")->second;
+    const auto letter = ScaleLetterNamed(word);
+    if (!letter) throw UsageError("unknown scale " + word + ": use 5, 10 or percent");
+    options.scale = *letter;
+  }
+  if (given("--instructions"))
+    options.instructions = ReadInstructionsFile(parsed.named.find("--instructions")->second);
+  return options;
+}
+
+int Settings(const ParsedArguments& parsed, std::ostream& out, std::ostream& err) {
+  if (parsed.named.contains("--check")) {
+    if (parsed.named.size() != 1 || parsed.output)
+      throw UsageError("--check takes a settings file and no other option");
+    if (parsed.positional.size() != 1) throw UsageError("give exactly one settings file to check");
+    return RunSettingsCheck(parsed.positional[0], out, err);
+  }
+  if (!parsed.positional.empty()) throw UsageError("unexpected argument " + parsed.positional[0]);
+  std::optional<std::filesystem::path> output;
+  if (parsed.output) output = *parsed.output;
+  try {
+    return RunSettings(SettingsOptionsOf(parsed), output, out, err);
+  } catch (const SettingsError& error) {
+    err << "zorvikan-bank settings: error: " << error.what() << '\n';
+    return kExitFailure;
+  }
 }
 
 std::optional<CalendarDate> DateOption(const std::optional<std::string>& value,
@@ -307,6 +412,10 @@ constexpr Command kCommands[] = {
     {"dump", kDumpHelp, {}, Dump},
     {"results", kResultsHelp, {.output = true}, Results},
     {"stats", kStatsHelp, {.output = true, .selection = true}, Stats},
+    {"settings",
+     kSettingsHelp,
+     {.output = true, .value_options = kSettingsValueOptions, .switches = kSettingsSwitches},
+     Settings},
 };
 
 }  // namespace

@@ -87,4 +87,14 @@ void WriteOutputFiles(const std::vector<OutputFile>& files) {
   for (auto& temporary : temporaries) temporary->RenameIntoPlace();
 }
 
+void CreateOutputFolder(const std::filesystem::path& file) {
+  const std::filesystem::path folder = file.parent_path();
+  if (folder.empty()) return;
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error)
+    throw OutputError(file.string(),
+                      "cannot create the folder " + folder.string() + ": " + error.message());
+}
+
 }  // namespace bank

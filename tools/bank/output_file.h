@@ -34,4 +34,8 @@ struct OutputFile {
 // the umask allows; a replaced one keeps its own. Throws OutputError naming the file.
 void WriteOutputFiles(const std::vector<OutputFile>& files);
 
+// Creates the folder that will hold `file`, with the folders on the way, when it does not exist
+// yet. Throws OutputError naming the file.
+void CreateOutputFolder(const std::filesystem::path& file);
+
 }  // namespace bank

@@ -6,7 +6,7 @@
 
 namespace bank {
 
-int RunResults(const std::filesystem::path& log, const std::filesystem::path& csv,
+int RunResults(const std::filesystem::path& log, const std::optional<std::filesystem::path>& csv,
                std::ostream& out, std::ostream& err) {
   const std::string log_name = log.string();
   try {
@@ -15,8 +15,12 @@ int RunResults(const std::filesystem::path& log, const std::filesystem::path& cs
     for (const SourceWarning& warning : warnings) {
       err << Located(log_name, warning.line, "warning: " + warning.message) << '\n';
     }
-    WriteOutputFiles({{csv, ResultsCsv(rows)}});
-    out << "wrote " << csv.string() << ": " << rows.size() << (rows.size() == 1 ? " row" : " rows")
+    if (!csv) {
+      out << ResultsCsv(rows);
+      return 0;
+    }
+    WriteOutputFiles({{*csv, ResultsCsv(rows)}});
+    out << "wrote " << csv->string() << ": " << rows.size() << (rows.size() == 1 ? " row" : " rows")
         << '\n';
     return 0;
   } catch (const SourceError& error) {

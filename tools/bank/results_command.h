@@ -2,12 +2,14 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <ostream>
 
 namespace bank {
 
-// Returns 0 when the CSV file was written (warnings about cut blocks included), 1 otherwise.
-int RunResults(const std::filesystem::path& log, const std::filesystem::path& csv,
+// Writes the CSV to the file `csv`, or to `out` when there is none. Returns 0 when it was
+// written (warnings about cut blocks included), 1 otherwise.
+int RunResults(const std::filesystem::path& log, const std::optional<std::filesystem::path>& csv,
                std::ostream& out, std::ostream& err);
 
 }  // namespace bank

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 #include "bank/source_text.h"
@@ -164,6 +165,15 @@ std::optional<int> WholeNumber(std::string_view text) {
   return value;
 }
 
+std::optional<double> DecimalNumber(std::string_view text) {
+  const std::string number = Trimmed(text);
+  double value = 0;
+  const char* last = number.data() + number.size();
+  const auto [end, error] = std::from_chars(number.data(), last, value);
+  if (number.empty() || error != std::errc() || end != last) return std::nullopt;
+  return value;
+}
+
 // "14 december 2024 saturday" -> "2024-12-14".
 std::optional<std::string> IsoDate(std::string_view date) {
   const std::size_t first_blank = date.find(' ');
@@ -236,10 +246,30 @@ std::vector<ResultsRow> ReadResultsLog(std::string_view text,
   return reader.Finish();
 }
 
+std::string GradeScaleOf(std::string_view grade, std::string_view middle_percent) {
+  const auto score = DecimalNumber(grade);
+  const auto middle = DecimalNumber(middle_percent);
+  if (!score || !middle || *middle <= 0) return {};
+  // Both are written with one decimal: each may be off by half a tenth.
+  constexpr double kHalfTenth = 0.05 + 1e-9;
+  constexpr std::pair<int, const char*> kScales[] = {{5, "5"}, {10, "10"}, {100, "percent"}};
+  std::string found;
+  int fits = 0;
+  for (const auto& [top, name] : kScales) {
+    if (std::abs(top * *middle / 100 - *score) <= kHalfTenth * (1 + top / 100.0)) {
+      found = name;
+      ++fits;
+    }
+  }
+  if (fits == 1) return found;
+  if (fits == 0 && *score == 0) return "none";
+  return {};
+}
+
 std::string ResultsCsv(const std::vector<ResultsRow>& rows) {
   std::string csv =
       "\xEF\xBB\xBF"
-      "Name,Grade,Computer,Correct answers,Possible answers,Correct answers %,"
+      "Name,Grade,Grade scale,Computer,Correct answers,Possible answers,Correct answers %,"
       "Fully correct questions,Fully correct questions %,Middle %,Time,Seconds,Date,Table\r\n";
   for (const ResultsRow& row : rows) {
     const auto seconds = ElapsedSeconds(row.time);
@@ -247,6 +277,7 @@ std::string ResultsCsv(const std::vector<ResultsRow>& rows) {
     const std::string cells[] = {
         CsvText(row.name),
         CsvNumber(row.grade),
+        GradeScaleOf(row.grade, row.middle_percent),
         CsvText(row.computer),
         CsvNumber(row.correct_boxes),
         CsvNumber(row.possible_boxes),

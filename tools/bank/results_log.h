@@ -37,13 +37,21 @@ struct ResultsRow {
 std::vector<ResultsRow> ReadResultsLog(std::string_view text, std::vector<SourceWarning>& warnings);
 
 // The rows as CSV (RFC 4180, UTF-8 with a byte order mark so that spreadsheets take it as
-// UTF-8, CR LF line ends) with a header row. Counts and percentages are plain numbers; the date
-// is written YYYY-MM-DD and the time also as a number of seconds. A text cell that a spreadsheet
-// would take for a formula (starting with = + - @ or a tab) gets a leading apostrophe.
+// UTF-8, CR LF line ends) with a header row; the grade scale follows the grade. Counts and
+// percentages are plain numbers; the date is written YYYY-MM-DD and the time also as a number of
+// seconds. A text cell that a spreadsheet would take for a formula (starting with = + - @ or a tab)
+// gets a leading apostrophe.
 std::string ResultsCsv(const std::vector<ResultsRow>& rows);
 
 // One CSV text cell with those cautions: the apostrophe before a formula character, quotes
 // where the cell needs them.
 std::string CsvText(std::string_view text);
+
+// The grade scale a block was graded on, which the log does not write: the grade is the middle
+// percent of the top of the scale, so "5", "10" or "percent" is the one scale whose top gives
+// the grade (within the rounding of both to one decimal). "none" for a grade of 0.0 that no
+// scale gives (a settings file that selects no scale), empty when the block cannot tell (a
+// middle percent of 0, or several scales that fit).
+std::string GradeScaleOf(std::string_view grade, std::string_view middle_percent);
 
 }  // namespace bank

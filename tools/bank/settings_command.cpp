@@ -1,0 +1,300 @@
+#include "bank/settings_command.h"
+
+#include <algorithm>
+#include <array>
+#include <system_error>
+#include <vector>
+
+#include "app/assembly.h"
+#include "app/binding.h"
+#include "app/configuration.h"
+#include "app/setting_lines.h"
+#include "bank/output_file.h"
+#include "dbf/dbf.h"
+#include "toolkit/errors.h"
+#include "toolkit/text_file.h"
+
+namespace bank {
+namespace {
+
+using app::kSettingLines;
+using app::SettingKind;
+using app::SettingLineText;
+
+constexpr char kCrLf[] = "\r\n";
+constexpr char kReservedValue[] = "0";
+
+std::string Flag(bool value) {
+  return value ? "t" : "f";
+}
+
+std::string SettingLine(int line, std::string_view value) {
+  std::string text(kSettingLines[static_cast<std::size_t>(line - 1)].label);
+  text.resize(app::kSettingLabelWidth, ' ');
+  text += value;
+  return text + kCrLf;
+}
+
+// LF and lone CR line ends become CR LF, as the program shows them.
+std::string WithCrLf(std::string_view text) {
+  std::string result;
+  result.reserve(text.size() + text.size() / 16);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      result += kCrLf;
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else if (text[i] == '\n') {
+      result += kCrLf;
+    } else {
+      result += text[i];
+    }
+  }
+  return result;
+}
+
+void Require(bool condition, const std::string& message) {
+  if (!condition) throw SettingsError(message);
+}
+
+// --- Checking
+
+struct LineReport {
+  std::string meaning;
+  std::vector<std::string> errors;
+  std::vector<std::string> warnings;
+};
+
+std::string ChoiceMeaning(int line, bool yes) {
+  switch (line) {
+    case 2:
+      return yes ? "questions are drawn at random" : "questions are taken in record order";
+    case 3:
+      return yes ? "answers are shown in a random order" : "answers keep their stored order";
+    case 4:
+      return yes ? "the time limit covers the whole test"
+                 : "the time limit applies to each question";
+    case 5:
+      return yes ? "time limit on" : "no time limit";
+    default:
+      return yes ? "the correct answers are marked after the test" : "no marking after the test";
+  }
+}
+
+std::string ScaleMeaning(const app::TestState& state) {
+  switch (state.GradeScale) {
+    case 1:
+      return "5-point scale";
+    case 2:
+      return "10-point scale";
+    case 3:
+      return "percent";
+    default:
+      return "no grade scale";
+  }
+}
+
+// What the program makes of each line, before the table is looked at.
+std::array<LineReport, app::kSettingLineCount> ReportLines(const app::SettingLineTexts& lines,
+                                                           const app::TestState& state) {
+  std::array<LineReport, app::kSettingLineCount> reports;
+  const std::array<std::int32_t, 3> numbers = {state.TimeMinutes, state.FirstRecord,
+                                               state.QuestionCount};
+  for (const app::SettingLineInfo& info : kSettingLines) {
+    const std::size_t index = static_cast<std::size_t>(info.line - 1);
+    const SettingLineText& line = lines[index];
+    LineReport& report = reports[index];
+    const bool yes = !line.value.empty() && line.value[0] == 't';
+    switch (info.kind) {
+      case SettingKind::kText:
+        if (info.line != 1)
+          report.meaning = "not used";
+        else
+          report.meaning =
+              line.value.empty() ? "no question table" : "question table " + line.value;
+        break;
+      case SettingKind::kChoice:
+        report.meaning = ChoiceMeaning(info.line, yes);
+        if (!line.choice_at_line_end && line.value[0] == 'T')
+          report.warnings.push_back("a capital T reads as no: only a small t means yes");
+        else if (!line.choice_at_line_end && line.value[0] != 't' && line.value[0] != 'f')
+          report.warnings.push_back("anything but t reads as no: write t or f");
+        break;
+      case SettingKind::kScale:
+        report.meaning = ScaleMeaning(state);
+        break;
+      case SettingKind::kNumber:
+        report.meaning = std::to_string(numbers[info.line == 6 ? 0 : info.line == 9 ? 1 : 2]);
+        break;
+    }
+    if (auto layout = app::LineLayoutProblem(line)) {
+      // A line that ends early leaves an empty value; with LF or CR line ends a short choice line
+      // also swallows the line after it.
+      if (info.line != 11) report.errors.push_back(*layout);
+    }
+  }
+  for (const app::SettingProblem& problem : app::FindSettingProblems(lines, state)) {
+    reports[static_cast<std::size_t>(problem.line - 1)].errors.push_back(
+        app::QuotedValue(problem.value) + " " + problem.reading + "; expected " + problem.expected);
+  }
+  if (!state.TimerEnabled) reports[5].meaning += " (not used: no time limit)";
+  if (state.RandomQuestions) reports[8].meaning += " (not used: questions are drawn at random)";
+  return reports;
+}
+
+// Opens the bank as the program does and checks that the plan can be drawn from it.
+void CheckTable(const std::string& data_folder, const app::TestState& state,
+                std::array<LineReport, app::kSettingLineCount>& reports) {
+  if (state.BankTable.empty()) {
+    reports[0].errors.push_back("no question table is named");
+    return;
+  }
+  dbf::TDbf table{"Dbf1"};
+  table.SetExclusive(false);
+  table.SetTableLevel(app::kQuestionTableLevel);
+  table.SetFilePath(data_folder);
+  table.SetTableName(state.BankTable);
+  table.SetReadOnly(true);
+  try {
+    table.Open();
+  } catch (const std::exception& error) {
+    reports[0].errors.push_back("the table does not open: " + std::string(error.what()));
+    return;
+  }
+  const std::vector<std::int32_t> active = table.ActiveRecordNumbers();
+  reports[0].meaning = "question table " + table.TableFileName() + ", " +
+                       std::to_string(active.size()) +
+                       (active.size() == 1 ? " active record" : " active records");
+  if (auto problem = app::PlanBoundsProblem(state, active)) {
+    const bool about_first_record = !state.RandomQuestions && state.FirstRecord < 1;
+    reports[about_first_record ? 8 : 9].errors.push_back(*problem);
+  }
+}
+
+void PrintReport(const app::SettingLineTexts& lines,
+                 const std::array<LineReport, app::kSettingLineCount>& reports,
+                 std::string_view instructions, std::ostream& out) {
+  for (const app::SettingLineInfo& info : kSettingLines) {
+    const std::size_t index = static_cast<std::size_t>(info.line - 1);
+    const SettingLineText& line = lines[index];
+    const std::string value = line.choice_at_line_end ? std::string() : line.value;
+    out << "line " << info.line << (info.line < 10 ? "  " : " ") << info.name << ": "
+        << app::QuotedValue(value) << " -> " << reports[index].meaning << '\n';
+    for (const std::string& error : reports[index].errors) out << "  error: " << error << '\n';
+    for (const std::string& warning : reports[index].warnings)
+      out << "  warning: " << warning << '\n';
+  }
+  const auto line_count = std::ranges::count(instructions, '\n');
+  out << "instructions: " << instructions.size() << " bytes, " << line_count
+      << (line_count == 1 ? " line end\n" : " line ends\n");
+}
+
+}  // namespace
+
+std::string ReadInstructionsFile(const std::filesystem::path& path) {
+  const std::string name = path.string();
+  toolkit::TextFileReader file;
+  try {
+    file.Open(name, app::kMaxConfigurationFileBytes);
+    const std::string text = file.ReadToEnd();
+    std::error_code ignored;
+    if (text.size() < std::filesystem::file_size(path, ignored))
+      throw SettingsError(name + " holds a Ctrl-Z character, which would end the instructions");
+    return text;
+  } catch (const toolkit::EInOutError& error) {
+    throw SettingsError(name + ": " + error.what());
+  }
+}
+
+std::optional<char> ScaleLetterNamed(std::string_view word) {
+  if (word == "5") return 't';
+  if (word == "10") return 'f';
+  if (word == "percent") return 'p';
+  return std::nullopt;
+}
+
+std::string SettingsFileBytes(const SettingsOptions& options) {
+  Require(!options.bank.empty(), "no question table given: name it with --bank BANK.dbf");
+  Require(options.bank.find_first_of("\r\n\x1A") == std::string::npos,
+          "the question table's name holds a line end");
+  Require(options.questions >= 1 && options.questions <= app::kMaxQuestions,
+          "--questions must be from 1 to " + std::to_string(app::kMaxQuestions));
+  Require(!options.timer || options.minutes, "--timer needs --minutes N");
+  const std::int32_t minutes = options.minutes.value_or(0);
+  Require(!options.minutes || (minutes >= 1 && minutes <= app::kMaxTimeMinutes),
+          "--minutes must be from 1 to " + std::to_string(app::kMaxTimeMinutes));
+  Require(options.first_record >= 1, "--first-record must be 1 or more");
+  Require(options.instructions.find('\x1A') == std::string::npos,
+          "the instructions hold a Ctrl-Z character, which would end them there");
+
+  std::string bytes =
+      SettingLine(1, options.bank) + SettingLine(2, Flag(options.random_questions)) +
+      SettingLine(3, Flag(options.random_answers)) + SettingLine(4, Flag(options.whole_test)) +
+      SettingLine(5, Flag(options.timer)) + SettingLine(6, std::to_string(minutes)) +
+      SettingLine(7, Flag(options.reveal)) + SettingLine(8, std::string(1, options.scale)) +
+      SettingLine(9, std::to_string(options.first_record)) +
+      SettingLine(10, std::to_string(options.questions)) + SettingLine(11, kReservedValue) +
+      WithCrLf(options.instructions);
+  Require(
+      bytes.size() <= app::kMaxConfigurationFileBytes,
+      "the settings file would be larger than 4 MB (4194304 bytes), the most the program reads");
+  return bytes;
+}
+
+int RunSettings(const SettingsOptions& options, const std::optional<std::filesystem::path>& output,
+                std::ostream& out, std::ostream& err) {
+  try {
+    const std::string bytes = SettingsFileBytes(options);
+    if (!output) {
+      out << bytes;
+      return 0;
+    }
+    WriteOutputFiles({{*output, bytes}});
+    out << "wrote " << output->string() << '\n';
+    return 0;
+  } catch (const SettingsError& error) {
+    err << "zorvikan-bank settings: error: " << error.what() << '\n';
+  } catch (const OutputError& error) {
+    err << error.File() << ": error: " << error.Message() << '\n';
+  }
+  return 1;
+}
+
+int RunSettingsCheck(const std::filesystem::path& settings_file, std::ostream& out,
+                     std::ostream& err) {
+  std::error_code ignored;
+  const std::filesystem::path full = std::filesystem::absolute(settings_file, ignored);
+  const std::string data_folder = full.parent_path().string() + "/";
+  app::TestState state;
+  app::SettingLineTexts lines;
+  std::string instructions;
+  try {
+    toolkit::TextFileReader file;
+    file.Open(full.string(), app::kMaxConfigurationFileBytes);
+    lines = app::ReadSettingLines(file, state);
+    instructions = app::ReadInstructions(file);
+  } catch (const toolkit::EInOutError& error) {
+    err << full.string() << ": error: " << error.what()
+        << (std::string_view(error.what()) == toolkit::kFileTooLarge ||
+                    std::string_view(error.what()) == toolkit::kNotARegularFile
+                ? " (a settings file must be a regular file of at most 4 MB)"
+                : "")
+        << '\n';
+    return 1;
+  }
+  auto reports = ReportLines(lines, state);
+  CheckTable(data_folder, state, reports);
+
+  out << full.string() << '\n';
+  PrintReport(lines, reports, instructions, out);
+  std::size_t errors = 0;
+  std::size_t warnings = 0;
+  for (const LineReport& report : reports) {
+    errors += report.errors.size();
+    warnings += report.warnings.size();
+  }
+  out << errors << (errors == 1 ? " error, " : " errors, ") << warnings
+      << (warnings == 1 ? " warning\n" : " warnings\n");
+  return errors > 0 ? 1 : 0;
+}
+
+}  // namespace bank
