@@ -10,6 +10,8 @@
 #include <string>
 
 #include "app/configuration.h"
+#include "app/layout.h"
+#include "app/navigation.h"
 #include "test_form_support.h"
 #include "toolkit/errors.h"
 
@@ -275,6 +277,7 @@ TEST_F(ConfigurationTest, BadInputIsReadByTheRulesWithoutCrashing) {
 }
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 // Every error about a configuration file keeps the runtime's message as its first line and names
@@ -491,6 +494,23 @@ TEST(SettingProblems, ATabAlignedLineIsNamedWithTheColumnRule) {
   const std::string message = SettingProblemsMessage("zsettings.txt", problems, lines);
   EXPECT_THAT(message, HasSubstr("Line 6 (Minutes): \"\" is empty"));
   EXPECT_THAT(message, HasSubstr("holds a tab before column 51"));
+}
+
+// The sample's instructions name the buttons by the captions the window shows.
+TEST(SampleInstructions, NameTheButtonsAsTheWindowShowsThem) {
+  toolkit::TextFileReader file;
+  file.Open(ZORVIK_SOURCE_DIR "/examples/zsettings.txt");
+  TestState state;
+  ReadSettingLines(file, state);
+  const std::string instructions = ReadInstructions(file);
+  EXPECT_THAT(instructions,
+              HasSubstr("\"" + std::string(FindControlLayout("btnStart")->text) + "\""));
+  EXPECT_THAT(instructions,
+              HasSubstr("the " + std::string(FindControlLayout("btnNext")->text) + " button"));
+  EXPECT_THAT(instructions, HasSubstr("reads " + std::string(kLastQuestionCaption)));
+  EXPECT_THAT(instructions,
+              HasSubstr("the " + std::string(FindControlLayout("btnBack")->text) + " and "));
+  EXPECT_THAT(instructions, Not(HasSubstr("Press Start")));
 }
 
 }  // namespace
