@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 
 #include "app/assembly.h"
 #include "app/form1.h"
@@ -127,9 +128,12 @@ std::string DataFolderDetails(const std::string& data_folder, const std::string&
   }
   std::string details = "The data folder is line 1 of the path file " + path_file + ": " +
                         QuotedValue(data_folder) + ".";
+  std::error_code ignored;
   if (data_folder.back() != '/') {
     details += " The data folder must end with a path separator: write " +
                QuotedValue(data_folder + "/") + ".";
+  } else if (!std::filesystem::is_directory(data_folder, ignored)) {
+    details += " There is no such folder.";
   }
   return details;
 }
