@@ -218,6 +218,19 @@ struct TDbf::Impl {
     return DecodeMemoBlock(Cell(def), def, file->Level());
   }
 
+  // A refused value leaves the buffer empty and holding no block, and its error names the
+  // record and the field.
+  void ReadValue(TMemoFile& memo, std::int32_t block, const TDbfField& field,
+                 TDbfBlobStream& stream) {
+    try {
+      memo.ReadMemoValue(block, stream);
+    } catch (const EMemoValueTooLarge& error) {
+      stream.SetSourceBlock(0);
+      throw EMemoValueTooLarge("Record " + std::to_string(current) + ", field \"" +
+                               field.FieldName() + "\": " + error.what());
+    }
+  }
+
   TBlobHandle OpenValueStream(const TDbfField& field) {
     if (!field.IsBlob()) {
       throw EDatabaseError("Field \"" + field.FieldName() + "\" holds no memo or binary value");
@@ -230,7 +243,7 @@ struct TDbf::Impl {
     if (const auto block = BlockOf(field.Def())) {
       if (*block != stream.SourceBlock()) {
         if (TMemoFile* memo = file->MemoFile()) {
-          memo->ReadMemoValue(*block, stream);
+          ReadValue(*memo, *block, field, stream);
         } else {
           stream.Clear();
         }

@@ -51,4 +51,11 @@ class ELockTimeoutError : public Exception {
   using Exception::Exception;
 };
 
+// A memo value longer than the program reads into memory (kMaxMemoValueBytes); refused before
+// anything is allocated for it.
+class EMemoValueTooLarge : public Exception {
+ public:
+  using Exception::Exception;
+};
+
 }  // namespace dbf

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "dbf/blob_stream.h"
 #include "dbf/coding.h"
+#include "dbf/errors.h"
 
 namespace dbf {
 
@@ -99,6 +101,9 @@ void TMemoFile::ReadCounted(std::uint64_t start, std::int64_t stored_length,
     known_file_size_ = FileSize();  // another program may have written meanwhile
     if (data_end > known_file_size_) return;
   }
+  if (static_cast<std::uint64_t>(stored_length) > kMaxMemoValueBytes) {
+    RefuseLongValue(start, std::to_string(stored_length) + " bytes long", destination);
+  }
   const auto length = static_cast<std::size_t>(stored_length);
   destination.ResizeForOverwrite(length);
   std::span<std::byte> out = destination.MutableBytes();
@@ -134,15 +139,26 @@ void TMemoFile::ReadTerminated(std::uint64_t start, TDbfBlobStream& destination)
     }
     const std::uint8_t* marker = std::find(block, block + block_length, kEndMarker);
     const auto position = static_cast<std::size_t>(marker - block);
-    if (position + 1 < block_length && EndsValue(block[position + 1])) {
-      destination.Append(std::as_bytes(std::span(block, position)));
-      return;
+    const bool ends_here = position + 1 < block_length && EndsValue(block[position + 1]);
+    const std::size_t in_file = ends_here ? position : std::min(block_length, held.size());
+    if (destination.Size() + in_file > kMaxMemoValueBytes) {
+      RefuseLongValue(start, "longer than " + std::to_string(kMaxMemoValueBytes) + " bytes",
+                      destination);
     }
-    const std::size_t in_file = std::min(block_length, held.size());
     destination.Append(std::as_bytes(std::span(block, in_file)));
+    if (ends_here) return;
     if (in_file < block_length) return;
     previous_ended_with_marker = block[block_length - 1] == kEndMarker;
   }
+}
+
+void TMemoFile::RefuseLongValue(std::uint64_t start, std::string_view length_text,
+                                TDbfBlobStream& destination) const {
+  destination.Clear();
+  throw EMemoValueTooLarge("the memo value at block " + std::to_string(start / BlockLength()) +
+                           " of \"" + FileName() + "\" is " + std::string(length_text) +
+                           ", more than the " + std::to_string(kMaxMemoValueBytes >> 20) +
+                           " MB the program reads");
 }
 
 std::uint32_t TDbaseMemoFile::BlockLength() const {

@@ -13,6 +13,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dbf/paged_file.h"
@@ -20,6 +21,10 @@
 namespace dbf {
 
 class TDbfBlobStream;
+
+// The longest memo value the program reads into memory: far above any question text or picture
+// of a real bank, far below what a damaged or sparse memo file may claim.
+inline constexpr std::size_t kMaxMemoValueBytes = std::size_t{64} * 1024 * 1024;
 
 class TMemoFile : public TPagedFile {
  public:
@@ -47,7 +52,9 @@ class TMemoFile : public TPagedFile {
   // missing data gives an empty value and raises nothing: a block number below 1 or whose offset
   // does not fit in 31 bits, a first block beyond the end of the file, a counted length below 1 or
   // running past the end of the file. A terminated value without an end marker runs to the end of
-  // the file. Nothing larger than the file is ever allocated.
+  // the file. Nothing larger than the file is ever allocated. A value longer than
+  // kMaxMemoValueBytes throws EMemoValueTooLarge naming the block and the file, with destination
+  // left empty; its bytes are never held.
   void ReadMemoValue(std::int32_t block, TDbfBlobStream& destination);
 
   // Forgets the read-ahead window: the next value is read from the file again.
@@ -59,6 +66,8 @@ class TMemoFile : public TPagedFile {
   std::span<const std::uint8_t> WindowAt(std::uint64_t offset, std::size_t wanted);
   void ReadCounted(std::uint64_t start, std::int64_t stored_length, TDbfBlobStream& destination);
   void ReadTerminated(std::uint64_t start, TDbfBlobStream& destination);
+  [[noreturn]] void RefuseLongValue(std::uint64_t start, std::string_view length_text,
+                                    TDbfBlobStream& destination) const;
 
   int table_level_;
   bool opened_ = false;

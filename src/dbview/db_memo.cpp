@@ -54,6 +54,9 @@ void TDBMemo::ReloadMemoText() {
     loaded_ = true;
   } catch (const EInvalidOperation& error) {
     SetText("(" + std::string(error.what()) + ")");
+  } catch (const dbf::EMemoValueTooLarge& error) {
+    // Shown like a text too long for the box, so that the pictures after it still load.
+    SetText("(" + std::string(error.what()) + ")");
   }
 }
 
