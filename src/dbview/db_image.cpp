@@ -55,7 +55,7 @@ void TDBImage::SetStretch(bool stretch) {
 }
 
 QRect TDBImage::PictureRect() const {
-  return dbview::PictureRect(picture_.size(), size(), placement_);
+  return dbview::PictureRect(picture_size_, size(), placement_);
 }
 
 void TDBImage::ReloadPicture() {
@@ -63,10 +63,17 @@ void TDBImage::ReloadPicture() {
   ClearPicture();
   if (field_ == nullptr || !field_->IsBlob()) return;
   if (table_->IsNull(*field_)) return;
-  const dbf::TBlobHandle value = table_->OpenValueStream(*field_);
-  DecodedPicture decoded = DecodePictureValue(value->Bytes());
-  if (decoded.format == nullptr) return;
-  picture_ = std::move(decoded.image);
+  try {
+    const dbf::TBlobHandle value = table_->OpenValueStream(*field_);
+    DecodedPicture decoded = DecodePictureValue(value->Bytes(), [this](QSize picture_size) {
+      return dbview::PictureRect(picture_size, size(), placement_).size();
+    });
+    if (decoded.format == nullptr) return;
+    picture_ = std::move(decoded.image);
+    picture_size_ = decoded.size;
+  } catch (const dbf::Exception& error) {
+    error_text_ = error.what();
+  }
   update();
 }
 
@@ -83,7 +90,13 @@ void TDBImage::RecordChanged() {
 }
 
 void TDBImage::paintEvent(QPaintEvent* /*event*/) {
-  if (picture_.isNull()) return;
+  if (picture_.isNull()) {
+    if (error_text_.empty()) return;
+    QPainter painter(this);
+    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                     QString::fromStdString(error_text_));
+    return;
+  }
   const QRect target = PictureRect();
   if (target.isEmpty()) return;
   QPainter painter(this);
@@ -91,9 +104,11 @@ void TDBImage::paintEvent(QPaintEvent* /*event*/) {
 }
 
 void TDBImage::ClearPicture() {
-  if (picture_.isNull()) return;
+  if (picture_.isNull() && error_text_.empty()) return;
   picture_ = QImage();
+  picture_size_ = QSize(0, 0);
   scaled_picture_ = QImage();
+  error_text_.clear();
   update();
 }
 
@@ -102,6 +117,8 @@ void TDBImage::ResolveField() {
   field_ = &table_->FieldByName(data_field_);
 }
 
+// The held picture is at most the drawn size of the box it was decoded for; a box resized since
+// scales it again.
 const QImage& TDBImage::ScaledPicture(QSize size) {
   if (size == picture_.size()) return picture_;
   if (scaled_picture_.size() != size) {

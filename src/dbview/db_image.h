@@ -42,15 +42,20 @@ class TDBImage : public QWidget, public dbf::TDataLink {
   bool Stretch() const { return placement_.stretch; }
 
   bool HasPicture() const { return !picture_.isNull(); }
-  // The decoded picture as held (transparency already drawn over the window's background).
+  // The decoded picture as held (transparency already drawn over the window's background): a
+  // picture larger than the box is held at the size it is drawn at.
   const QImage& Picture() const { return picture_; }
-  QSize PictureSize() const { return picture_.size(); }
+  // The picture's own size, as stored.
+  QSize PictureSize() const { return picture_size_; }
+  // Why the bound field's picture cannot be shown (the value too short for its tag, data the
+  // decoder rejects, a value too large to read); empty otherwise. The box shows it as its text.
+  const std::string& ErrorText() const { return error_text_; }
   // The rectangle of the box into which the picture is drawn.
   QRect PictureRect() const;
 
-  // Clears the box and loads the picture of the bound field of the current record. Throws
-  // dbf::EReadError "Stream read error" for a value too short for its tag and EInvalidGraphic for
-  // picture data the decoder rejects; the box is then empty.
+  // Clears the box and loads the picture of the bound field of the current record. A picture
+  // that cannot be read or decoded leaves the box empty with the error as its text (ErrorText),
+  // and raises nothing: the table's other boxes and the question's texts go on.
   void ReloadPicture();
   // How many times ReloadPicture ran (tests watch it).
   int ReloadCount() const { return reload_count_; }
@@ -72,6 +77,8 @@ class TDBImage : public QWidget, public dbf::TDataLink {
   const dbf::TField* field_ = nullptr;
   PicturePlacement placement_;
   QImage picture_;
+  QSize picture_size_{0, 0};  // 0 x 0 without a picture
+  std::string error_text_;
   QImage scaled_picture_;  // picture_ at the size it was last drawn, when that differs
   int reload_count_ = 0;
 };

@@ -96,6 +96,7 @@ void CheckIcnsStructure(const TPictureFormat& format, std::span<const std::byte>
   }
 }
 
+// One image of a file holding several (icon sizes).
 bool ReadCurrentImage(const TPictureFormat& format, QImageReader& reader, QImage& image) {
   CheckDeclaredSize(format, reader);
   return reader.read(&image);
@@ -149,7 +150,16 @@ PictureValueParts SplitPictureValue(std::span<const std::byte> value) {
   return parts;
 }
 
-QImage DecodePicture(const TPictureFormat& format, std::span<const std::byte> picture) {
+namespace {
+
+// Scaling to `drawn` gives fewer pixels than `held`.
+bool Shrinks(QSize drawn, QSize held) {
+  return !drawn.isEmpty() &&
+         qint64{drawn.width()} * drawn.height() < qint64{held.width()} * held.height();
+}
+
+DecodedPicture DecodeAtDrawnSize(const TPictureFormat& format, std::span<const std::byte> picture,
+                                 const DrawnSizeOf& drawn_size) {
   SetPictureMemoryLimit();
   if (format.CanonicalExtension() == "icns") CheckIcnsStructure(format, picture);
   QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(picture.data()),
@@ -162,20 +172,39 @@ QImage DecodePicture(const TPictureFormat& format, std::span<const std::byte> pi
   reader.setAutoDetectImageFormat(false);
 
   QImage image;
+  QSize own_size;
   if (HoldsIconSizes(format) && reader.imageCount() > 1) {
     image = ReadLargestIconSize(format, reader);
-  } else if (!ReadCurrentImage(format, reader, image)) {
-    ThrowInvalidGraphic(format, reader.errorString().toStdString());
+    own_size = image.size();
+  } else {
+    CheckDeclaredSize(format, reader);
+    own_size = reader.size();
+    // Decoders that can (JPEG) decode straight to the smaller size; the others decode the
+    // whole picture and the reader scales it before handing it over.
+    if (drawn_size && own_size.isValid() && Shrinks(drawn_size(own_size), own_size)) {
+      reader.setScaledSize(drawn_size(own_size));
+    }
+    if (!reader.read(&image)) ThrowInvalidGraphic(format, reader.errorString().toStdString());
+    if (!own_size.isValid()) own_size = image.size();
   }
-  return OverBackground(image);
+  if (drawn_size && Shrinks(drawn_size(own_size), image.size())) {
+    image = image.scaled(drawn_size(own_size), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  }
+  return {&format, OverBackground(image), own_size};
 }
 
-DecodedPicture DecodePictureValue(std::span<const std::byte> value) {
+}  // namespace
+
+QImage DecodePicture(const TPictureFormat& format, std::span<const std::byte> picture) {
+  return DecodeAtDrawnSize(format, picture, {}).image;
+}
+
+DecodedPicture DecodePictureValue(std::span<const std::byte> value, const DrawnSizeOf& drawn_size) {
   if (value.empty()) return {};
   const PictureValueParts parts = SplitPictureValue(value);
   const TPictureFormat* format = LookUpPictureFormat(parts.extension_tag);
   if (format == nullptr) return {};
-  return {format, DecodePicture(*format, parts.picture)};
+  return DecodeAtDrawnSize(*format, parts.picture, drawn_size);
 }
 
 }  // namespace dbview

@@ -9,7 +9,9 @@
 #pragma once
 
 #include <QImage>
+#include <QSize>
 #include <cstddef>
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -31,7 +33,11 @@ inline constexpr std::size_t kTagLengthSize = 4;  // signed 32-bit little-endian
 inline constexpr QRgb kPictureBackground = 0xFFCA8C4F;
 
 // A decoded picture never needs more memory than this; larger ones are refused before decoding.
-inline constexpr int kPictureMemoryLimitMegabytes = 128;
+// A picture box decodes one picture at a time and keeps it only at the size it draws it, so a
+// question with five pictures needs at most twice this while one decodes (a picture with alpha is
+// converted once for scaling) and the box sizes afterwards. 64 MB is 16.7 million pixels: a
+// 16-megapixel photograph still shows.
+inline constexpr int kPictureMemoryLimitMegabytes = 64;
 inline constexpr qint64 kMaxPicturePixels =
     qint64{kPictureMemoryLimitMegabytes} * 1024 * 1024 / 4;  // 32-bit pixels
 
@@ -48,7 +54,12 @@ struct PictureValueParts {
 struct DecodedPicture {
   const TPictureFormat* format = nullptr;  // nullptr: the value is empty or names no format
   QImage image;  // null when format is nullptr; otherwise opaque, alpha drawn over the background
+  QSize size;    // the picture's own size, whatever size `image` was decoded at
 };
+
+// The size at which a picture of the given size is drawn (PictureRect's size). A picture larger
+// than that is decoded straight to it, so that its full size is held only while it decodes.
+using DrawnSizeOf = std::function<QSize(QSize picture_size)>;
 
 // Splits a non-empty value into tag and picture data. Throws dbf::EReadError "Stream read error"
 // when the value ends before the tag length or before the tag it announces.
@@ -61,7 +72,8 @@ QImage DecodePicture(const TPictureFormat& format, std::span<const std::byte> pi
 
 // The whole reading of a picture value: an empty value or a tag naming no registered format
 // gives no format and no image (no error); otherwise the errors of SplitPictureValue and
-// DecodePicture.
-DecodedPicture DecodePictureValue(std::span<const std::byte> value);
+// DecodePicture. With drawn_size, the image is held at no more than the size it is drawn at.
+DecodedPicture DecodePictureValue(std::span<const std::byte> value,
+                                  const DrawnSizeOf& drawn_size = {});
 
 }  // namespace dbview

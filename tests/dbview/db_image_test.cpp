@@ -119,7 +119,7 @@ TEST(TDBImageTest, RebindingTheSameNameDoesNothingAndAnotherNameReloads) {
   EXPECT_EQ(box->PictureSize(), QSize(8, 6));
 }
 
-TEST(TDBImageTest, AnUnreadableValueLeavesTheBoxEmptyAndTheNextRecordShowsAgain) {
+TEST(TDBImageTest, AnUnreadableValueShowsItsErrorInTheEmptyBoxAndTheNextRecordShowsAgain) {
   const std::string png = WrittenPicture(TwoColourPicture(64, 48), "png");
   BankFixture bank({
       WithImages({std::nullopt, Png(8, 6, kRed)}),
@@ -131,6 +131,7 @@ TEST(TDBImageTest, AnUnreadableValueLeavesTheBoxEmptyAndTheNextRecordShowsAgain)
   bank.Open();
   auto box = AnswerBox(bank.Table(), "IMAGE1");
   auto& reporter = testing_support::TestReporter();
+  reporter.Clear();
 
   const struct {
     int record;
@@ -143,17 +144,19 @@ TEST(TDBImageTest, AnUnreadableValueLeavesTheBoxEmptyAndTheNextRecordShowsAgain)
     SCOPED_TRACE(record);
     bank.Table().GoToRecord(1);
     ASSERT_TRUE(box->HasPicture());
-    reporter.Clear();
-    EXPECT_FALSE(toolkit::RunHandler([&] { bank.Table().GoToRecord(record); }));
-    ASSERT_EQ(reporter.messages().size(), 1u);
-    EXPECT_EQ(reporter.messages()[0].rfind(c.message_start, 0), 0u) << reporter.messages()[0];
+    EXPECT_TRUE(box->ErrorText().empty());
+    bank.Table().GoToRecord(record);
     EXPECT_FALSE(box->HasPicture());
+    EXPECT_EQ(box->ErrorText().rfind(c.message_start, 0), 0u) << box->ErrorText();
+    EXPECT_EQ(box->PictureRect(), QRect(0, 0, 0, 0));
   }
+  EXPECT_TRUE(reporter.messages().empty());
   bank.Table().GoToRecord(5);
   EXPECT_EQ(box->PictureSize(), QSize(9, 7));
+  EXPECT_TRUE(box->ErrorText().empty());
 }
 
-TEST(TDBImageTest, PositioningReloadsTheBoxesInSubscriptionOrderAndStopsAtAnError) {
+TEST(TDBImageTest, ABrokenPictureNeverStopsTheOtherBoxesFromFollowingTheRecord) {
   const std::string broken("\x03\x00\x00", 3);
   Question first = WithImages(
       {Png(2, 2, kRed), Png(2, 2, kRed), Png(2, 2, kRed), Png(2, 2, kRed), Png(2, 2, kRed)});
@@ -173,16 +176,42 @@ TEST(TDBImageTest, PositioningReloadsTheBoxesInSubscriptionOrderAndStopsAtAnErro
   ASSERT_EQ(memo.Text(), "first");
   for (const auto& box : boxes) ASSERT_EQ(box->PictureSize(), QSize(2, 2));
 
-  auto& reporter = testing_support::TestReporter();
-  reporter.Clear();
-  EXPECT_FALSE(toolkit::RunHandler([&] { bank.Table().GoToRecord(2); }));
-  EXPECT_EQ(reporter.messages(), std::vector<std::string>{"Stream read error"});
+  bank.Table().GoToRecord(2);
   EXPECT_EQ(memo.Text(), "second");
   EXPECT_EQ(boxes[0]->PictureSize(), QSize(3, 3));
   EXPECT_EQ(boxes[1]->PictureSize(), QSize(3, 3));
   EXPECT_FALSE(boxes[2]->HasPicture());
-  EXPECT_EQ(boxes[3]->PictureSize(), QSize(2, 2));  // not reached: the previous record's
-  EXPECT_EQ(boxes[4]->PictureSize(), QSize(2, 2));
+  EXPECT_EQ(boxes[2]->ErrorText(), "Stream read error");
+  EXPECT_EQ(boxes[3]->PictureSize(), QSize(3, 3));
+  EXPECT_EQ(boxes[4]->PictureSize(), QSize(3, 3));
+}
+
+// A picture larger than its box is held at the size it is drawn at, not at its own.
+TEST(TDBImageTest, APictureLargerThanItsBoxIsHeldAtItsDrawnSize) {
+  BankFixture bank({WithImages({std::nullopt, Png(3000, 2000, kBlue), Png(100, 40, kGreen)})});
+  bank.Open();
+  auto large = AnswerBox(bank.Table(), "IMAGE1");
+  auto small = AnswerBox(bank.Table(), "IMAGE2");
+  EXPECT_EQ(large->PictureSize(), QSize(3000, 2000));
+  EXPECT_EQ(large->PictureRect(), QRect(0, 0, 225, 150));
+  EXPECT_EQ(large->Picture().size(), QSize(225, 150));
+  EXPECT_EQ(large->Picture().pixel(224, 149), kBlue);
+  EXPECT_EQ(small->Picture().size(), QSize(100, 40));
+}
+
+// The error of a box is its text, drawn where the picture would be.
+TEST(TDBImageTest, AnEmptyBoxWithAnErrorDrawsItsText) {
+  BankFixture bank({WithImages({std::nullopt, std::string("\x03\x00\x00", 3)})});
+  bank.Open();
+  auto box = AnswerBox(bank.Table(), "IMAGE1");
+  ASSERT_EQ(box->ErrorText(), "Stream read error");
+  const QImage drawn = box->grab().toImage();
+  bool text_drawn = false;
+  for (int y = 0; y < 30 && !text_drawn; ++y) {
+    for (int x = 0; x < 100 && !text_drawn; ++x)
+      text_drawn = drawn.pixel(x, y) != drawn.pixel(229, 149);
+  }
+  EXPECT_TRUE(text_drawn);
 }
 
 // The box on a window-coloured parent, drawn as the screen would show it.
