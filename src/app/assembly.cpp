@@ -6,6 +6,7 @@
 #include "app/countdown.h"
 #include "app/form1.h"
 #include "app/navigation.h"
+#include "app/question_check.h"
 #include "app/utf8_cut.h"
 #include "dbview/db_image.h"
 #include "dbview/db_memo.h"
@@ -133,9 +134,14 @@ void TForm1::LabeledEdit1KeyDown(std::uint16_t key, Qt::KeyboardModifiers /*shif
 }
 
 void TForm1::btnStartClick() {
-  // The table may have changed since start-up: a plan that cannot be drawn stops Start before
-  // anything moves.
+  // The table may have changed since start-up: a plan that cannot be drawn, or a question of it
+  // that cannot be shown as stored, stops Start before anything moves, so that no candidate
+  // sits a test that would stop half-way or be graded against the wrong answers.
   if (auto problem = CheckPlanBounds(state_, Dbf1)) throw ETestPlanError(*problem);
+  ArrangeRandom();
+  const std::vector<QuestionProblem> problems = PlanQuestionProblems(
+      Dbf1, std::span(state_.TestPlan).subspan(1, static_cast<std::size_t>(state_.QuestionCount)));
+  if (!problems.empty()) throw ETestPlanError(PlanProblemsMessage(problems));
   if (state_.TimerEnabled) state_.RemainingSeconds = LimitSeconds(state_.TimeMinutes);
   lbOcenka->SetCaption(NameCaption(state_.CandidateName));
   lbOcenka->show();
@@ -144,7 +150,6 @@ void TForm1::btnStartClick() {
                       static_cast<std::uint16_t>(now.millisecond / 10)};
   Visibility();
   Edit3->SetText(std::to_string(state_.QuestionCount));
-  ArrangeRandom();
   ShowMemos();
   btnBack->setEnabled(false);
   btnBack->setVisible(state_.WholeTestTime);

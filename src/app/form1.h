@@ -109,6 +109,8 @@ class TForm1 : public toolkit::TForm {
   void SetTabOrder();
   void ConnectEvents();
   void ApplyMarking();
+  // Shows plan question q (ShowMemos shows CurrentQuestion); throws with nothing changed.
+  void ShowQuestion(std::int32_t q);
 
   // Creates a control of the member's kind from its layout row.
   void Place(toolkit::TLabeledEdit*& control, std::string_view name);

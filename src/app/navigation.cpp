@@ -10,18 +10,6 @@
 
 namespace app {
 
-std::string AnswerTextField(int stored_answer) {
-  return "Answer" + std::to_string(stored_answer);
-}
-
-std::string CorrectFlagField(int stored_answer) {
-  return "A" + std::to_string(stored_answer) + "Correct";
-}
-
-std::string AnswerPictureField(int stored_answer) {
-  return "IMAGE" + std::to_string(stored_answer);
-}
-
 int LargerFontSize(int points) {
   return points < kLargestFontPoints ? points + 1 : points;
 }
@@ -58,36 +46,82 @@ void RestoreTicks(TForm1& form, std::int32_t q) {
   for (int k = 1; k <= 4; ++k) ticks[k]->SetChecked(form.State().GivenMarks[q][k]);
 }
 
+// What the four answer boxes of a question show, read from its record.
+struct AnswerBoxes {
+  std::array<bool, 5> filled{};  // [1..4]: false where the plan holds no stored answer
+  std::array<std::string, 5> texts;
+  std::array<std::string, 5> picture_fields;
+  BoxMarks correct{};
+};
+
+// Reads the answers of the current record in the plan's order, by the fields of the question
+// record. Throws the engine's errors: a field the table lacks, a null text or flag.
+AnswerBoxes ReadAnswerBoxes(dbf::TDbf& table, const PlanEntry& entry) {
+  AnswerBoxes boxes;
+  for (int k = 1; k <= 4; ++k) {
+    const int n = entry.AnswerOrder[k];
+    if (!IsStoredAnswer(n)) continue;
+    boxes.texts[k] = dbf::ValueText(table.ValueOfField(AnswerTextField(n)));
+    boxes.picture_fields[k] = AnswerPictureField(n);
+    table.FieldByName(boxes.picture_fields[k]);  // binding the box to it cannot fail then
+    boxes.correct[k] = dbf::ValueFlag(table.ValueOfField(CorrectFlagField(n)));
+    boxes.filled[k] = true;
+  }
+  return boxes;
+}
+
+// Puts the table back on the record on screen after a failed read; the read's error is the one
+// that counts.
+void GoBackTo(dbf::TDbf& table, std::int32_t record) {
+  try {
+    table.GoToRecord(record);
+  } catch (const dbf::Exception&) {
+  }
+}
+
 }  // namespace
 
-// Answer box k (1..4) is a text box, a tick box and a picture box.
 void TForm1::ShowMemos() {
-  const std::int32_t q = state_.CurrentQuestion;
+  ShowQuestion(state_.CurrentQuestion);
+}
+
+// All or nothing: the record is read while the data-bound boxes stay on the question shown, and
+// only when every answer text and flag is there do the boxes, the answer texts and CorrectMarks
+// move to it. When a read fails, the table goes back to the record on screen and the error
+// passes on with nothing changed. A picture that cannot be shown never fails here: its box shows
+// the error instead.
+void TForm1::ShowQuestion(std::int32_t q) {
   if (!IsPosition(q)) return;
   const PlanEntry& entry = state_.TestPlan[q];
   const std::array<toolkit::TMemo*, 5> texts = {nullptr, Memo1, Memo2, Memo3, Memo4};
   const std::array<dbview::TDBImage*, 5> pictures = {nullptr, DBImage2, DBImage3, DBImage4,
                                                      DBImage5};
-
-  // A picture box that is about to show another field is taken off the table while it moves:
-  // it would otherwise decode the old field's picture of the new record only to decode the new
+  const std::int32_t shown_record = Dbf1.CurrentRecordNumber();
+  AnswerBoxes answers;
+  Dbf1.DisableControls();  // the data-bound boxes stay on the question shown meanwhile
+  try {
+    Dbf1.GoToRecord(entry.RecordNo);
+    answers = ReadAnswerBoxes(Dbf1, entry);
+  } catch (...) {
+    GoBackTo(Dbf1, shown_record);
+    Dbf1.EnableControls();
+    throw;
+  }
+  // A picture box that is about to show another field is taken off the table while it moves: it
+  // would otherwise decode the old field's picture of the new record only to decode the new
   // field's picture right after.
   for (int k = 1; k <= 4; ++k) {
-    const int n = entry.AnswerOrder[k];
-    if (IsStoredAnswer(n) && pictures[k]->DataField() != AnswerPictureField(n)) {
+    if (answers.filled[k] && pictures[k]->DataField() != answers.picture_fields[k]) {
       pictures[k]->SetDataSource(nullptr);
     }
   }
-
-  Dbf1.GoToRecord(entry.RecordNo);
+  Dbf1.EnableControls();  // the question text and the pictures still bound follow the record
   for (int k = 1; k <= 4; ++k) {
-    const int n = entry.AnswerOrder[k];
-    if (!IsStoredAnswer(n)) continue;
-    const std::string text = dbf::ValueText(Dbf1.ValueOfField(AnswerTextField(n)));
-    pictures[k]->SetDataField(AnswerPictureField(n));
+    if (!answers.filled[k]) continue;
+    pictures[k]->SetDataField(answers.picture_fields[k]);
     pictures[k]->SetDataSource(&Dbf1);
-    texts[k]->SetText(text);
-    state_.CorrectMarks[q][k] = dbf::ValueFlag(Dbf1.ValueOfField(CorrectFlagField(n)));
+    texts[k]->SetText(answers.texts[k]);
+    state_.CorrectMarks[q][k] = answers.correct[k];
   }
 }
 
@@ -100,6 +134,9 @@ void TForm1::ApplyMarking() {
 
 void TForm1::btnNextClick() {
   TestState& s = state_;
+  // The question moved to is shown first: when it cannot be read, nothing else changes and the
+  // candidate stays on the question on screen.
+  if (s.CurrentQuestion < s.QuestionCount) ShowQuestion(s.CurrentQuestion + 1);
   SaveTicks(*this);
   if (s.CurrentQuestion < s.QuestionCount) RestoreTicks(*this, s.CurrentQuestion + 1);
   if (s.CurrentQuestion <= s.QuestionCount) {
@@ -110,7 +147,6 @@ void TForm1::btnNextClick() {
     }
     if (s.CurrentQuestion <= s.QuestionCount) {
       Edit1->SetText(std::to_string(s.CurrentQuestion));
-      ShowMemos();
       if (s.RevealMarks) ApplyMarking();
     }
   }
@@ -140,13 +176,13 @@ void TForm1::btnNextClick() {
 void TForm1::btnBackClick() {
   TestState& s = state_;
   if (s.CurrentQuestion > 1) {
+    ShowQuestion(s.CurrentQuestion - 1);  // first, as in Next
     btnNext->SetCaption(kNextCaption);
     SaveTicks(*this);
     --s.CurrentQuestion;
     Edit1->SetText(std::to_string(s.CurrentQuestion));
     btnBack->setEnabled(s.CurrentQuestion != 1);
     RestoreTicks(*this, s.CurrentQuestion);
-    ShowMemos();
     if (s.RevealMarks) ApplyMarking();
   }
   if (s.CurrentQuestion < s.QuestionCount) btnNext->setEnabled(true);

@@ -201,7 +201,7 @@ TEST(EndToEnd, GradeLabelOnEveryScaleAndWithoutOne) {
   }
 }
 
-TEST(EndToEnd, ANullAnswerOnTheFirstQuestionStopsStartWhereItFails) {
+TEST(EndToEnd, ANullAnswerOnTheFirstQuestionStopsStartBeforeAnythingMoves) {
   std::vector<bankwriter::Question> questions = NumberedQuestions(3);
   questions[0].answers[2] = std::nullopt;  // stored answer 3 of record 1 was never filled in
   Settings settings;
@@ -211,17 +211,20 @@ TEST(EndToEnd, ANullAnswerOnTheFirstQuestionStopsStartWhereItFails) {
   TestWindow window(settings, questions);
   window.Begin("Ana");
   ASSERT_EQ(window.Errors().size(), 1u);
-  EXPECT_EQ(window.Errors()[0], "Could not convert variant of type (Null) into type (String)");
+  EXPECT_NE(window.Errors()[0].find("\nrecord 1: \"ANSWER3\" is null: showing the question stops "
+                                    "with \"Could not convert variant of type (Null) into type "
+                                    "(String)\""),
+            std::string::npos)
+      << window.Errors()[0];
   TForm1& form = window.form();
-  // Boxes 1 and 2 show the question, 3 and 4 keep their design texts.
-  EXPECT_EQ(window.AnswersOnScreen(), "1.1|1.2|Memo3|Memo4");
-  // Steps after the failing one were skipped: no timer, Start and the instructions still there.
+  // No half-shown question: the answer boxes keep their design texts and stay hidden.
+  EXPECT_EQ(window.AnswersOnScreen(), "Memo1|Memo2|Memo3|Memo4");
   EXPECT_FALSE(form.Timer1->Enabled());
   EXPECT_TRUE(form.btnStart->isVisible());
   EXPECT_TRUE(form.Memo5->isVisible());
-  EXPECT_TRUE(form.btnNext->isVisible());
-  EXPECT_EQ(form.lbOcenka->Caption(), "Ana");
-  EXPECT_EQ(window.state().RemainingSeconds, 120);
+  EXPECT_FALSE(form.btnNext->isVisible());
+  EXPECT_FALSE(form.lbOcenka->isVisible());
+  EXPECT_EQ(window.state().RemainingSeconds, 0);
 }
 
 TEST(EndToEnd, AReadOnlyDataFolderShowsTheErrorAndHalfWritesNothing) {
@@ -253,12 +256,14 @@ TEST(EndToEnd, AReadOnlyDataFolderShowsTheErrorAndHalfWritesNothing) {
 }
 
 TEST(EndToEnd, ANullQuestionTextEndsTheReportButNotTheLog) {
-  std::vector<bankwriter::Question> questions = NumberedQuestions(3);
-  questions[1].text = std::nullopt;  // shown as an empty question; the report cannot read it
   Settings settings;
   settings.question_count = 3;
-  TestWindow window(settings, questions);
+  TestWindow window(settings, NumberedQuestions(3));
   window.Begin();
+  // Another program blanks the question text of record 2 once the test has started (Start
+  // refuses a plan with a null question text): shown as an empty question, the report cannot
+  // read it.
+  testing::OverwriteCell(window.folder().path() / "biology.dbf", 2, 1, std::string(10, ' '));
   window.ClickNext();
   EXPECT_EQ(window.form().DBMemo1->Text(), "");
   window.ClickNext();

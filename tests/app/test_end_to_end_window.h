@@ -7,6 +7,7 @@
 
 #include <QTest>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,6 +78,22 @@ inline std::vector<bankwriter::Question> NumberedQuestions(int n) {
                                      {p + "1", p + "2", p + "3", p + "4"}, "TFFF"));
   }
   return questions;
+}
+
+// Overwrites the cell that starts `offset_in_record` bytes into record `record` of a level 7
+// table file in place, as another program sharing the file could (the header length is at bytes
+// 8-9, the record length at 10-11; a record is the deletion flag, then the cells in field order).
+inline void OverwriteCell(const std::filesystem::path& table, int record, int offset_in_record,
+                          const std::string& bytes) {
+  std::fstream file(table, std::ios::in | std::ios::out | std::ios::binary);
+  unsigned char lengths[4] = {};
+  file.seekg(8);
+  file.read(reinterpret_cast<char*>(lengths), 4);
+  const int header_length = lengths[0] | lengths[1] << 8;
+  const int record_length = lengths[2] | lengths[3] << 8;
+  file.seekp(header_length + static_cast<std::streamoff>(record - 1) * record_length +
+             offset_in_record);
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 // A data folder with its settings and question table, the path file in the working folder, and

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "bankwriter/bank_writer.h"
 #include "dbview/picture_files.h"
 #include "tools/bank_test_support.h"
@@ -69,12 +71,14 @@ TEST(CheckCommandTest, NamesOddPicturesMissingFieldsAndMissingFiles) {
   bankwriter::QuestionBank(questions).Write(bank);
   const bank::BankCheck check = bank::CheckBank(bank);
   ASSERT_EQ(check.problems.size(), 3u);
-  EXPECT_EQ(check.Failures(), 0);
+  // A picture that names no format stops the test at Start, as in the program.
+  EXPECT_EQ(check.Failures(), 2);
   EXPECT_NE(check.problems[0].message.find("tagged \"webp\""), std::string::npos);
   EXPECT_EQ(check.problems[1].message,
             "no answer is marked correct: a candidate scores only by ticking none");
+  EXPECT_FALSE(check.problems[1].fails);
   EXPECT_NE(check.problems[2].message.find("no format tag"), std::string::npos);
-  EXPECT_EQ(RunTool({"check", bank.string()}).exit_code, 0);
+  EXPECT_EQ(RunTool({"check", bank.string()}).exit_code, 1);
 
   std::filesystem::remove(folder / "bank.dbt");
   const bank::BankCheck without_memo = bank::CheckBank(bank);
@@ -93,6 +97,68 @@ TEST(CheckCommandTest, NamesOddPicturesMissingFieldsAndMissingFiles) {
   const CommandResult missing = RunTool({"check", (folder / "none.dbf").string()});
   EXPECT_EQ(missing.exit_code, 1);
   EXPECT_NE(missing.err.find("error: Open: file not found"), std::string::npos) << missing.err;
+}
+
+// The cases Start refuses, reported by check in the same words, record by record.
+TEST(CheckCommandTest, ReportsWhatStartRefusesRecordByRecord) {
+  TempFolder folder;
+  std::vector<bankwriter::Question> questions(4, GoodQuestion("Q", ""));
+  for (auto& question : questions) question.images[0] = std::nullopt;
+  questions[0].correct[1] = std::nullopt;                    // null flag
+  questions[1].text = " \r\n";                               // blank text, no picture
+  questions[2].text = std::nullopt;                          // null text
+  questions[3].images[2] = std::string("\x05\0\0\0png", 7);  // too short for its tag
+  const std::filesystem::path bank = folder / "bank.dbf";
+  bankwriter::QuestionBank(questions).Write(bank);
+
+  const bank::BankCheck check = bank::CheckBank(bank);
+  std::vector<std::pair<std::int32_t, std::string>> found;
+  for (const bank::BankProblem& problem : check.problems) {
+    EXPECT_TRUE(problem.fails) << problem.message;
+    found.emplace_back(problem.record, problem.message);
+  }
+  const std::vector<std::pair<std::int32_t, std::string>> expected = {
+      {1,
+       "\"A2CORRECT\" is null: showing the question stops with \"Could not convert variant of "
+       "type (Null) into type (Boolean)\""},
+      {2, "the question has neither text nor picture: the candidate would see an empty question"},
+      {3,
+       "\"QUESTION\" is null: showing the question stops with \"Could not convert variant of "
+       "type (Null) into type (String)\""},
+      {4, "\"IMAGE2\" cannot be shown: Stream read error"},
+  };
+  EXPECT_EQ(found, expected);
+}
+
+// A picture value whose stored length claims 1 GB of a sparse memo file is refused at once, not
+// read: check stays fast and small and names the record and the field.
+TEST(CheckCommandTest, AValueLargerThanTheProgramShowsIsReportedWithoutReadingIt) {
+  TempFolder folder;
+  std::vector<bankwriter::Question> questions(2, GoodQuestion("Q", ""));
+  questions[0].images[0] = std::nullopt;
+  const std::string marker = "huge picture marker";
+  questions[1].images[0] = marker;
+  const std::filesystem::path bank = folder / "bank.dbf";
+  bankwriter::QuestionBank(questions).Write(bank);
+  const std::filesystem::path memo = folder / "bank.dbt";
+  std::string bytes = ReadFile(memo);
+  const std::size_t data = bytes.find(marker);
+  ASSERT_NE(data, std::string::npos);
+  const std::uint64_t claimed = (std::uint64_t{1} << 30) + 8;
+  for (int i = 0; i < 4; ++i) bytes[data - 4 + i] = static_cast<char>(claimed >> (8 * i));
+  std::ofstream(memo, std::ios::binary) << bytes;
+  std::filesystem::resize_file(memo, data + claimed);  // sparse
+
+  const bank::BankCheck check = bank::CheckBank(bank);
+  ASSERT_EQ(check.problems.size(), 1u);
+  EXPECT_EQ(check.problems[0].record, 2);
+  EXPECT_TRUE(check.problems[0].fails);
+  EXPECT_TRUE(check.problems[0].message.starts_with(
+      "\"IMAGE\" cannot be read: Record 2, field \"IMAGE\": the memo value at block "))
+      << check.problems[0].message;
+  EXPECT_NE(check.problems[0].message.find("is 1073741824 bytes long, more than the 64 MB"),
+            std::string::npos)
+      << check.problems[0].message;
 }
 
 }  // namespace

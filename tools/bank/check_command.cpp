@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "app/question_check.h"
 #include "dbf/blob_stream.h"
 #include "dbf/dbf.h"
 #include "dbview/picture_value.h"
@@ -11,17 +12,13 @@
 namespace bank {
 namespace {
 
-constexpr std::array<std::string_view, 5> kTextFields = {"Question", "Answer1", "Answer2",
-                                                         "Answer3", "Answer4"};
 constexpr std::array<std::string_view, 4> kFlagFields = {"A1Correct", "A2Correct", "A3Correct",
                                                          "A4Correct"};
 constexpr std::array<std::string_view, 5> kPictureFields = {"Image", "Image1", "Image2", "Image3",
                                                             "Image4"};
 
-bool IsPictureType(dbf::TFieldType type) {
-  return type == dbf::ftBlob || type == dbf::ftDBaseOle;
-}
-
+// What a test would meet is read by the program's own question check (the same one Start runs
+// on the questions of a plan); this adds what only a teacher can judge and decodes every picture.
 class BankChecker {
  public:
   explicit BankChecker(const std::filesystem::path& table) {
@@ -36,8 +33,17 @@ class BankChecker {
   BankCheck Check() {
     check_.level = table_.TableLevel();
     check_.records = table_.RecordTotal();
-    CheckFields();
-    CheckMemoFile();
+    for (app::QuestionProblem& problem : app::QuestionTableProblems(table_)) {
+      Fails(0, std::move(problem.message));
+    }
+    for (std::string_view name : kFlagFields) flag_fields_.push_back(table_.FindField(name));
+    for (std::string_view name : kPictureFields) {
+      const dbf::TField* field = table_.FindField(name);
+      if (field != nullptr &&
+          (field->DataType() == dbf::ftBlob || field->DataType() == dbf::ftDBaseOle)) {
+        picture_fields_.push_back(field);
+      }
+    }
     const std::vector<std::int32_t> active = table_.ActiveRecordNumbers();
     for (std::int32_t record = 1; record <= check_.records; ++record) {
       if (!std::binary_search(active.begin(), active.end(), record)) {
@@ -60,106 +66,46 @@ class BankChecker {
     check_.problems.push_back({record, false, std::move(message)});
   }
 
-  // The field of the question layout, or nullptr (reported once) when the table has none fit.
-  const dbf::TField* LayoutField(std::string_view name, bool (*fits)(dbf::TFieldType),
-                                 std::string_view kind) {
-    const dbf::TField* field = table_.FindField(name);
-    const std::string quoted = "\"" + std::string(name) + "\"";
-    if (field == nullptr) {
-      Fails(0, "the table has no field " + quoted + ": the program cannot show its questions");
-      return nullptr;
-    }
-    if (!fits(field->DataType())) {
-      Fails(0, "field " + quoted + " is not a " + std::string(kind) +
-                   " field: the program cannot show its questions");
-      return nullptr;
-    }
-    return field;
-  }
-
-  void CheckFields() {
-    for (std::string_view name : kTextFields) {
-      text_fields_.push_back(LayoutField(
-          name, [](dbf::TFieldType type) { return type == dbf::ftMemo; }, "memo"));
-    }
-    for (std::string_view name : kFlagFields) {
-      flag_fields_.push_back(LayoutField(
-          name, [](dbf::TFieldType type) { return type == dbf::ftBoolean; }, "logical"));
-    }
-    for (std::string_view name : kPictureFields) {
-      picture_fields_.push_back(LayoutField(name, IsPictureType, "binary"));
-    }
-  }
-
-  void CheckMemoFile() {
-    bool has_blob = false;
-    for (const auto& field : table_.Fields()) has_blob |= field->IsBlob();
-    if (has_blob && !std::filesystem::exists(table_.MemoFileName())) {
-      Fails(0, "the memo file " + table_.MemoFileName() +
-                   " is missing: every question, answer and picture reads empty");
-    }
-  }
-
   void CheckRecord(std::int32_t record) {
-    for (const dbf::TField* field : text_fields_) {
-      if (field == nullptr) continue;
-      try {
-        dbf::ValueText(table_.FieldValue(*field));
-      } catch (const dbf::Exception& error) {
-        Fails(record, NullMessage(*field, error));
-      }
+    std::vector<std::string> failed_fields;
+    for (app::QuestionProblem& problem : app::QuestionRecordProblems(table_, record)) {
+      failed_fields.push_back(problem.field);
+      Fails(record, std::move(problem.message));
     }
-    bool flags_known = true;
+    const auto failed = [&failed_fields](const dbf::TField& field) {
+      return std::ranges::find(failed_fields, field.FieldName()) != failed_fields.end();
+    };
+    CheckSomeAnswerCorrect(record, failed);
+    for (const dbf::TField* field : picture_fields_) {
+      if (!failed(*field)) CheckPictureDecodes(record, *field);
+    }
+  }
+
+  template <typename Failed>
+  void CheckSomeAnswerCorrect(std::int32_t record, const Failed& failed) {
     bool any_correct = false;
     for (const dbf::TField* field : flag_fields_) {
-      if (field == nullptr) {
-        flags_known = false;
-        continue;
-      }
-      try {
-        any_correct |= dbf::ValueFlag(table_.FieldValue(*field));
-      } catch (const dbf::Exception& error) {
-        flags_known = false;
-        Fails(record, NullMessage(*field, error));
-      }
+      if (field == nullptr || field->DataType() != dbf::ftBoolean || failed(*field)) return;
+      any_correct |= dbf::ValueFlag(table_.FieldValue(*field));
     }
-    if (flags_known && !any_correct) {
+    if (!any_correct) {
       LooksWrong(record, "no answer is marked correct: a candidate scores only by ticking none");
     }
-    for (const dbf::TField* field : picture_fields_) {
-      if (field != nullptr) CheckPicture(record, *field);
-    }
   }
 
-  static std::string NullMessage(const dbf::TField& field, const dbf::Exception& error) {
-    return "\"" + field.FieldName() + "\" is null: showing the question stops with \"" +
-           error.what() + "\"";
-  }
-
-  void CheckPicture(std::int32_t record, const dbf::TField& field) {
+  // The question check reads the tags; decoding shows whether the picture itself is sound.
+  void CheckPictureDecodes(std::int32_t record, const dbf::TField& field) {
     if (table_.IsNull(field)) return;
-    const dbf::TBlobHandle value = table_.OpenValueStream(field);
-    const std::span<const std::byte> bytes = value->Bytes();
-    const std::string quoted = "\"" + field.FieldName() + "\"";
     try {
-      const dbview::DecodedPicture picture = dbview::DecodePictureValue(bytes);
-      if (picture.format != nullptr || bytes.empty()) return;
-      const std::string_view tag = dbview::SplitPictureValue(bytes).extension_tag;
-      LooksWrong(record, tag.empty()
-                             ? quoted +
-                                   " has no format tag (a bare picture file?): its box "
-                                   "stays empty"
-                             : quoted + " is tagged \"" + std::string(tag) +
-                                   "\", which names no picture format of the program: its box "
-                                   "stays empty");
+      const dbf::TBlobHandle value = table_.OpenValueStream(field);
+      dbview::DecodePictureValue(value->Bytes());
     } catch (const dbf::Exception& error) {
-      Fails(record, quoted + " cannot be shown: " + error.what());
+      Fails(record, "\"" + field.FieldName() + "\" cannot be shown: " + error.what());
     }
   }
 
   dbf::TDbf table_{"Dbf1"};
   BankCheck check_;
-  std::vector<const dbf::TField*> text_fields_;
   std::vector<const dbf::TField*> flag_fields_;
   std::vector<const dbf::TField*> picture_fields_;
 };
