@@ -1,6 +1,7 @@
 // Memory of one question's pictures: five picture boxes (the window's sizes) showing a question
-// whose five pictures are each just under the per-picture pixel limit, with an alpha channel
-// (the costliest case: decoded at full size, converted once for scaling). Measured in a fresh
+// whose five pictures are each just under the per-picture pixel limit, with an alpha channel,
+// once as PNG and once as uncompressed BMP (the costliest case: 64 MB of bytes per value, decoded
+// at full size before it is scaled). Measured in a fresh
 // child process each: the growth of the peak resident size while the boxes load (goal: at most
 // 200 MB), against holding the same five pictures decoded at their own size (the reference a box
 // that keeps the whole picture would need). Then a memo value claiming 1 GB of a sparse memo file,
@@ -60,9 +61,9 @@ double PeakMegabytes() {
   return static_cast<double>(usage.ru_maxrss) / 1024;
 }
 
-// A PNG with an alpha channel just under the pixel limit: a gradient, so that it is not trivial,
-// yet compressed to a few MB.
-std::string LargestPicture() {
+// A picture with an alpha channel just under the pixel limit, a gradient: as PNG (a few MB, which
+// Qt's reader decodes scaled line by line) and as BMP (uncompressed, 64 MB, decoded whole).
+std::string LargestPicture(const char* format) {
   const int width = 4096;
   const auto height = static_cast<int>(dbview::kMaxPicturePixels / width) - 1;
   QImage picture(width, height, QImage::Format_ARGB32);
@@ -72,17 +73,17 @@ std::string LargestPicture() {
   }
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
-  picture.save(&buffer, "png", 1);
-  return bankwriter::PictureValue("png", buffer.data().toStdString());
+  picture.save(&buffer, format, 1);
+  return bankwriter::PictureValue(format, buffer.data().toStdString());
 }
 
-void WriteBank(const fs::path& folder) {
+void WriteBank(const fs::path& table, const char* format) {
   bankwriter::Question question;
   question.text = "Which picture is the largest?";
   question.answers = {"a", "b", "c", "d"};
   question.correct = {true, false, false, false};
-  question.images.fill(LargestPicture());
-  bankwriter::QuestionBank({question}).Write(folder / "pictures.dbf");
+  question.images.fill(LargestPicture(format));
+  bankwriter::QuestionBank({question}).Write(table);
 }
 
 void Open(dbf::TDbf& table, const fs::path& path) {
@@ -180,20 +181,25 @@ double SparseGigabyteValue(const fs::path& folder) {
 int main() {
   char pattern[] = "/tmp/zorvik-memory-XXXXXX";
   const fs::path folder = ::mkdtemp(pattern);
-  // Written by a child too, so that the measuring children start from the same small process.
-  InChild([&] {
-    WriteBank(folder);
-    return 0.0;
-  });
-  const fs::path table = folder / "pictures.dbf";
-
-  const double boxes = InChild([&] { return FiveBoxes(table); });
-  const double own_size = InChild([&] { return FivePicturesAtTheirOwnSize(table); });
-  std::printf(
-      "five pictures of %lld pixels with alpha, in the window's five boxes: %.0f MB "
-      "(goal %.0f MB, ratio %.2f); held at their own size: %.0f MB (ratio %.2f)\n",
-      static_cast<long long>(dbview::kMaxPicturePixels - 4096), boxes, kGoalMegabytes,
-      boxes / kGoalMegabytes, own_size, boxes / own_size);
+  bool within_goal = true;
+  for (const char* format : {"png", "bmp"}) {
+    const fs::path table = folder / (std::string(format) + ".dbf");
+    // Written by a child too, so that the measuring children start from the same small process.
+    InChild([&] {
+      WriteBank(table, format);
+      return 0.0;
+    });
+    const double boxes = InChild([&] { return FiveBoxes(table); });
+    const double own_size = InChild([&] { return FivePicturesAtTheirOwnSize(table); });
+    std::printf(
+        "five %s pictures of %lld pixels with alpha, in the window's five boxes: %.0f MB "
+        "(goal %.0f MB, ratio %.2f); held at their own size: %.0f MB (ratio %.2f)\n",
+        format, static_cast<long long>(dbview::kMaxPicturePixels - 4096), boxes, kGoalMegabytes,
+        boxes / kGoalMegabytes, own_size, boxes / own_size);
+    within_goal = within_goal && boxes <= kGoalMegabytes;
+    fs::remove(table);
+    fs::remove(bankwriter::MemoPath(table, 7));
+  }
 
   const double sparse = InChild([&] { return SparseGigabyteValue(folder); });
   std::printf(
@@ -201,5 +207,5 @@ int main() {
       "value %.3f)\n",
       sparse, sparse / 1024);
   fs::remove_all(folder);
-  return boxes <= kGoalMegabytes && sparse < 64 ? 0 : 1;
+  return within_goal && sparse < 64 ? 0 : 1;
 }

@@ -7,6 +7,27 @@
 #include "dbview/picture_value.h"
 
 namespace dbview {
+namespace {
+
+// Once a large picture value is decoded, its buffer in the table is emptied and the next request
+// reads the memo file again: five large uncompressed pictures would otherwise stay in memory
+// twice, as bytes and as pixels, for as long as their question is shown.
+class ForgetLargeValue {
+ public:
+  explicit ForgetLargeValue(dbf::TDbfBlobStream& value) : value_(value) {}
+  ~ForgetLargeValue() {
+    if (value_.Size() <= kKeptPictureValueBytes) return;
+    value_.Clear();
+    value_.SetSourceBlock(0);
+  }
+  ForgetLargeValue(const ForgetLargeValue&) = delete;
+  ForgetLargeValue& operator=(const ForgetLargeValue&) = delete;
+
+ private:
+  dbf::TDbfBlobStream& value_;
+};
+
+}  // namespace
 
 TDBImage::TDBImage(QWidget* parent) : QWidget(parent) {
   // No border and no background of its own: without a picture the window shows through.
@@ -65,6 +86,7 @@ void TDBImage::ReloadPicture() {
   if (table_->IsNull(*field_)) return;
   try {
     const dbf::TBlobHandle value = table_->OpenValueStream(*field_);
+    const ForgetLargeValue forget(*value);
     DecodedPicture decoded = DecodePictureValue(value->Bytes(), [this](QSize picture_size) {
       return dbview::PictureRect(picture_size, size(), placement_).size();
     });

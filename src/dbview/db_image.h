@@ -6,12 +6,17 @@
 #include <QRect>
 #include <QSize>
 #include <QWidget>
+#include <cstddef>
 #include <string>
 
 #include "dbf/dbf.h"
 #include "dbview/picture_rect.h"
 
 namespace dbview {
+
+// A picture value longer than this is not kept in the table's value buffer once decoded; the
+// next reload of the same record reads it from the memo file again.
+inline constexpr std::size_t kKeptPictureValueBytes = std::size_t{1} << 20;
 
 class TDBImage : public QWidget, public dbf::TDataLink {
   Q_OBJECT
