@@ -179,7 +179,7 @@ DecodedPicture DecodeAtDrawnSize(const TPictureFormat& format, std::span<const s
   } else {
     CheckDeclaredSize(format, reader);
     own_size = reader.size();
-    // Decoders that can (JPEG) decode straight to the smaller size; the others decode the
+    // Qt's JPEG and PNG readers decode straight to the smaller size; the others decode the
     // whole picture and the reader scales it before handing it over.
     if (drawn_size && own_size.isValid() && Shrinks(drawn_size(own_size), own_size)) {
       reader.setScaledSize(drawn_size(own_size));
