@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QScrollBar>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -156,6 +157,34 @@ TEST(TDBMemoTest, IsAReadOnlyWrappingBoxWithAVerticalScrollBarOnlyWhenNeeded) {
   EXPECT_FALSE(memo->horizontalScrollBar()->isVisible());
   EXPECT_GT(memo->document()->documentLayout()->documentSize().height(), 1);
   memo->SetDataSource(nullptr);
+}
+
+// A question text whose stored length claims more than the program reads shows the refusal in the
+// box instead of stopping the boxes notified after it; the next record reads normally.
+TEST(TDBMemoTest, AValueTooLargeToReadShowsItsErrorInParentheses) {
+  const std::string marker = "too large a text";
+  BankFixture bank({WithText("first"), WithText(marker)});
+  std::string memo_bytes;
+  {
+    std::ifstream in(bank.MemoFileName(), std::ios::binary);
+    memo_bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const std::size_t data = memo_bytes.find(marker);
+  ASSERT_NE(data, std::string::npos);
+  const std::uint32_t claimed = (std::uint32_t{1} << 30) + 8;  // counted: length + 8
+  for (int i = 0; i < 4; ++i) memo_bytes[data - 4 + i] = static_cast<char>(claimed >> (8 * i));
+  std::ofstream(bank.MemoFileName(), std::ios::binary) << memo_bytes;
+  std::filesystem::resize_file(bank.MemoFileName(), data + claimed);
+
+  TDBMemo memo;
+  memo.SetDataSource(&bank.Table());
+  memo.SetDataField("QUESTION");
+  bank.Open();
+  bank.Table().GoToRecord(2);
+  EXPECT_TRUE(memo.Text().starts_with("(Record 2, field \"QUESTION\": the memo value at block "))
+      << memo.Text();
+  bank.Table().GoToRecord(1);
+  EXPECT_EQ(memo.Text(), "first");
 }
 
 }  // namespace
