@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include "bank/results_log.h"
+#include <fstream>
+
+#include "app/child_process.h"
 #include "tools/bank_test_support.h"
 
 namespace bank_test {
@@ -95,6 +99,53 @@ TEST(ResultsCommandTest, TheGradeScaleIsTheOneWhoseTopGivesTheGrade) {
   };
   for (const ScaleCase& c : cases)
     EXPECT_EQ(bank::GradeScaleOf(c.grade, c.middle), c.scale) << c.grade << " " << c.middle;
+}
+
+TEST(ResultsCommandTest, StrayLinesGiveOneWarningPerRunAndNoRow) {
+  TempFolder folder;
+  const std::string log = "\r\n\r\nnote\r\n" +
+                          Block("Ana", "3.1", "6", "75.0", "0\xD1\x87 : 2\xD0\xBC : 5\xD1\x81",
+                                "14 december 2024 saturday") +
+                          "Bob\r\n";
+  const std::string log_path = folder.Write("zresults.txt", log).string();
+  const std::string csv_path = (folder / "results.csv").string();
+  const CommandResult result = RunTool({"results", log_path, "-o", csv_path});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.out, "wrote " + csv_path + ": 1 row\n");
+  EXPECT_EQ(result.err, log_path +
+                            ":1: warning: lines 1 to 3 are no part of a results block; "
+                            "skipped\n" +
+                            log_path +
+                            ":16: warning: this line is no part of a results block; skipped\n");
+}
+
+// The virtual memory this process has mapped now, in bytes.
+rlim_t MappedBytes() {
+  std::ifstream statm("/proc/self/statm");
+  rlim_t pages = 0;
+  statm >> pages;
+  return pages * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
+}
+
+TEST(ResultsCommandTest, ATwoMegabyteLogOfBlankLinesNeedsLittleMemory) {
+  constexpr rlim_t kAllowance = rlim_t{64} << 20;  // for the 2 MB read and everything around it
+  TempFolder folder;
+  std::string blank_lines;
+  for (int line = 0; line < 1'000'000; ++line) blank_lines += "\r\n";
+  const std::string log_path = folder.Write("zresults.txt", blank_lines).string();
+  const std::string csv_path = (folder / "results.csv").string();
+  const std::optional<std::string> seen =
+      app::testing::InChild([&]() -> std::optional<std::string> {
+        const rlim_t limit = MappedBytes() + kAllowance;
+        const rlimit address_space{limit, limit};
+        if (::setrlimit(RLIMIT_AS, &address_space) != 0) return std::nullopt;
+        const CommandResult result = RunTool({"results", log_path, "-o", csv_path});
+        return std::to_string(result.exit_code) + "\n" + result.out + result.err;
+      });
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(*seen, "0\nwrote " + csv_path + ": 0 rows\n" + log_path +
+                       ":1: warning: lines 1 to 1000000 are no part of a results block; "
+                       "skipped\n");
 }
 
 }  // namespace

@@ -304,7 +304,8 @@ const BadFolder kBadFolders[] = {
        log.insert(log.find("Bo\r\n"), "garbage\r\n\x01\x02\xFF\r\nGrade: x\r\n");
        Rewrite(folder / "zresults.txt", log + "Half\r\nGrade: 2.0\r\nComp");
      },
-     0, "3 blocks are cut short or garbled and left out (at line 13, 14, 76)", 6, 6},
+     // Line 13 starts no block (no grade follows it): a stray line, not a block.
+     0, "2 blocks are cut short or garbled and left out (at line 14, 76)", 6, 6},
     {"a folder with no log",
      [](const TempFolder& folder) { std::filesystem::remove(folder / "zresults.txt"); }, 0,
      "no results log", 6, 6},

@@ -301,6 +301,13 @@ std::filesystem::path MemoPathOf(const std::filesystem::path& table) {
 }  // namespace
 
 int RunBuild(const BuildOptions& options, std::ostream& out, std::ostream& err) {
+  try {
+    RefuseOutputThatIsAnInput(options.bank, options.sources);
+    RefuseOutputThatIsAnInput(MemoPathOf(options.bank), options.sources);
+  } catch (const OutputError& error) {
+    err << Located(error.File(), 0, "error: " + error.Message()) << '\n';
+    return 1;
+  }
   BankBuilder builder(options, err);
   for (const std::filesystem::path& source : options.sources) builder.AddSource(source);
   const std::string bank_name = options.bank.string();

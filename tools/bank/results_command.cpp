@@ -10,18 +10,25 @@ int RunResults(const std::filesystem::path& log, const std::optional<std::filesy
                std::ostream& out, std::ostream& err) {
   const std::string log_name = log.string();
   try {
-    std::vector<SourceWarning> warnings;
-    const std::vector<ResultsRow> rows = ReadResultsLog(ReadFileBytes(log), warnings);
-    for (const SourceWarning& warning : warnings) {
-      err << Located(log_name, warning.line, "warning: " + warning.message) << '\n';
-    }
+    if (csv) RefuseOutputThatIsAnInput(*csv, {log});
+    // Rows go straight into the CSV text: memory follows the log's size, not its line count.
+    std::string csv_text = ResultsCsvHeader();
+    std::size_t rows = 0;
+    ReadResultsLog(
+        ReadFileBytes(log),
+        [&](const ResultsRow& row) {
+          AppendResultsCsvRow(csv_text, row);
+          ++rows;
+        },
+        [&](const SourceWarning& warning) {
+          err << Located(log_name, warning.line, "warning: " + warning.message) << '\n';
+        });
     if (!csv) {
-      out << ResultsCsv(rows);
+      out << csv_text;
       return 0;
     }
-    WriteOutputFiles({{*csv, ResultsCsv(rows)}});
-    out << "wrote " << csv->string() << ": " << rows.size() << (rows.size() == 1 ? " row" : " rows")
-        << '\n';
+    WriteOutputFiles({{*csv, csv_text}});
+    out << "wrote " << csv->string() << ": " << rows << (rows == 1 ? " row" : " rows") << '\n';
     return 0;
   } catch (const SourceError& error) {
     err << Located(error.File(), error.Line(), "error: " + error.Message()) << '\n';

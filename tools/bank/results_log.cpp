@@ -4,8 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-
-#include "bank/source_text.h"
+#include <string>
 
 namespace bank {
 namespace {
@@ -91,16 +90,57 @@ void FillCell(ResultsRow& row, std::size_t place, std::string_view value) {
   }
 }
 
+// Lines that belong to no block (stray lines, blank ones) are skipped with one warning per run
+// of them, so that a log of a million blank lines costs one warning and no row.
+class StrayLines {
+ public:
+  explicit StrayLines(const std::function<void(const SourceWarning&)>& on_warning)
+      : on_warning_(on_warning) {}
+
+  void Note(int number) {
+    if (first_ != 0 && number == last_ + 1) {
+      last_ = number;
+      return;
+    }
+    Flush();
+    first_ = last_ = number;
+  }
+
+  void Flush() {
+    if (first_ == 0) return;
+    on_warning_({first_, first_ == last_
+                             ? "this line is no part of a results block; skipped"
+                             : "lines " + std::to_string(first_) + " to " + std::to_string(last_) +
+                                   " are no part of a results block; skipped"});
+    first_ = last_ = 0;
+  }
+
+ private:
+  const std::function<void(const SourceWarning&)>& on_warning_;
+  int first_ = 0;
+  int last_ = 0;
+};
+
 class ResultsLogReader {
  public:
-  explicit ResultsLogReader(std::vector<SourceWarning>& warnings) : warnings_(warnings) {}
+  ResultsLogReader(const std::function<void(const ResultsRow&)>& on_row,
+                   const std::function<void(const SourceWarning&)>& on_warning)
+      : on_row_(on_row), on_warning_(on_warning), stray_(on_warning) {}
 
   void ReadLine(std::string_view line, int number) {
     if (place_ == 0) return StartBlock(line, number);
+    if (place_ == 1 && !line.starts_with(kLinePrefixes[1])) {
+      // A name line with no grade after it starts no block.
+      stray_.Note(row_.line);
+      place_ = 0;
+      if (line == kBlockEnd) return stray_.Note(number);
+      return StartBlock(line, number);
+    }
+    if (place_ == 1) stray_.Flush();
     if (place_ == kBlockLines - 1) {
       if (line == kBlockEnd) {
         row_.complete = true;
-        rows_.push_back(std::move(row_));
+        on_row_(row_);
         place_ = 0;
         return;
       }
@@ -117,9 +157,10 @@ class ResultsLogReader {
     ++place_;
   }
 
-  std::vector<ResultsRow> Finish() {
-    if (place_ != 0) CutShort();
-    return std::move(rows_);
+  void Finish() {
+    if (place_ == 1) stray_.Note(row_.line);
+    if (place_ > 1) CutShort();
+    stray_.Flush();
   }
 
  private:
@@ -131,15 +172,16 @@ class ResultsLogReader {
   }
 
   void CutShort() {
-    warnings_.push_back({row_.line, "the results block of \"" + row_.name +
-                                        "\" that starts here is cut short; its row has only "
-                                        "the lines it holds"});
-    rows_.push_back(std::move(row_));
+    on_warning_({row_.line, "the results block of \"" + row_.name +
+                                "\" that starts here is cut short; its row has only the lines "
+                                "it holds"});
+    on_row_(row_);
     place_ = 0;
   }
 
-  std::vector<SourceWarning>& warnings_;
-  std::vector<ResultsRow> rows_;
+  const std::function<void(const ResultsRow&)>& on_row_;
+  const std::function<void(const SourceWarning&)>& on_warning_;
+  StrayLines stray_;
   ResultsRow row_;
   std::size_t place_ = 0;  // the line of the block (0 to 11) that comes next
 };
@@ -233,17 +275,64 @@ std::string CsvText(std::string_view text) {
   return quoted + "\"";
 }
 
+void ReadResultsLog(std::string_view text, const std::function<void(const ResultsRow&)>& on_row,
+                    const std::function<void(const SourceWarning&)>& on_warning) {
+  ResultsLogReader reader(on_row, on_warning);
+  int number = 1;
+  while (!text.empty()) {
+    const std::size_t end = text.find_first_of("\r\n");
+    if (end == std::string_view::npos) {
+      // The program ends every line it writes; a last line without its end was cut off while
+      // being written, and only the block end line is whole without one.
+      if (text == kBlockEnd) reader.ReadLine(text, number);
+      break;
+    }
+    reader.ReadLine(text.substr(0, end), number++);
+    const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+    text.remove_prefix(end + (crlf ? 2 : 1));
+  }
+  reader.Finish();
+}
+
 std::vector<ResultsRow> ReadResultsLog(std::string_view text,
                                        std::vector<SourceWarning>& warnings) {
-  std::vector<SourceLine> lines = SplitLines(text);
-  // The program ends every line it writes; a last line without its end was cut off while being
-  // written, and only the block end line is whole without one.
-  if (!lines.empty() && (lines.back().text.empty() || lines.back().text != kBlockEnd)) {
-    lines.pop_back();
+  std::vector<ResultsRow> rows;
+  ReadResultsLog(
+      text, [&rows](const ResultsRow& row) { rows.push_back(row); },
+      [&warnings](const SourceWarning& warning) { warnings.push_back(warning); });
+  return rows;
+}
+
+std::string ResultsCsvHeader() {
+  return "\xEF\xBB\xBF"
+         "Name,Grade,Grade scale,Computer,Correct answers,Possible answers,Correct answers %,"
+         "Fully correct questions,Fully correct questions %,Middle %,Time,Seconds,Date,Table\r\n";
+}
+
+void AppendResultsCsvRow(std::string& csv, const ResultsRow& row) {
+  const auto seconds = ElapsedSeconds(row.time);
+  const auto date = IsoDate(row.date);
+  const std::string cells[] = {
+      CsvText(row.name),
+      CsvNumber(row.grade),
+      GradeScaleOf(row.grade, row.middle_percent),
+      CsvText(row.computer),
+      CsvNumber(row.correct_boxes),
+      CsvNumber(row.possible_boxes),
+      CsvNumber(row.box_percent),
+      CsvNumber(row.fully_correct),
+      CsvNumber(row.full_percent),
+      CsvNumber(row.middle_percent),
+      CsvText(row.time),
+      seconds ? std::to_string(*seconds) : std::string(),
+      date ? *date : CsvText(row.date),
+      CsvText(row.table),
+  };
+  for (std::size_t i = 0; i < std::size(cells); ++i) {
+    if (i > 0) csv += ',';
+    csv += cells[i];
   }
-  ResultsLogReader reader(warnings);
-  for (const SourceLine& line : lines) reader.ReadLine(line.text, line.number);
-  return reader.Finish();
+  csv += "\r\n";
 }
 
 std::string GradeScaleOf(std::string_view grade, std::string_view middle_percent) {
@@ -267,35 +356,8 @@ std::string GradeScaleOf(std::string_view grade, std::string_view middle_percent
 }
 
 std::string ResultsCsv(const std::vector<ResultsRow>& rows) {
-  std::string csv =
-      "\xEF\xBB\xBF"
-      "Name,Grade,Grade scale,Computer,Correct answers,Possible answers,Correct answers %,"
-      "Fully correct questions,Fully correct questions %,Middle %,Time,Seconds,Date,Table\r\n";
-  for (const ResultsRow& row : rows) {
-    const auto seconds = ElapsedSeconds(row.time);
-    const auto date = IsoDate(row.date);
-    const std::string cells[] = {
-        CsvText(row.name),
-        CsvNumber(row.grade),
-        GradeScaleOf(row.grade, row.middle_percent),
-        CsvText(row.computer),
-        CsvNumber(row.correct_boxes),
-        CsvNumber(row.possible_boxes),
-        CsvNumber(row.box_percent),
-        CsvNumber(row.fully_correct),
-        CsvNumber(row.full_percent),
-        CsvNumber(row.middle_percent),
-        CsvText(row.time),
-        seconds ? std::to_string(*seconds) : std::string(),
-        date ? *date : CsvText(row.date),
-        CsvText(row.table),
-    };
-    for (std::size_t i = 0; i < std::size(cells); ++i) {
-      if (i > 0) csv += ',';
-      csv += cells[i];
-    }
-    csv += "\r\n";
-  }
+  std::string csv = ResultsCsvHeader();
+  for (const ResultsRow& row : rows) AppendResultsCsvRow(csv, row);
   return csv;
 }
 

@@ -14,6 +14,7 @@
 //   12 39 hyphens
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,8 +33,14 @@ struct ResultsRow {
   bool complete = false;  // false: the block was cut short; the missing cells are empty
 };
 
-// Reads every block. A block cut short (at the end of the file, or where a line does not fit
-// its place, which then starts the next block) becomes a row with what it has and a warning.
+// Reads every block, handing each row to `on_row` as soon as it is read, so that memory stays
+// that of one row whatever the log holds. A block cut short (at the end of the file, or where a
+// line does not fit its place, which then starts the next block) becomes a row with what it has and
+// a warning. Lines that start no block (a name line without its grade line, blank lines) give no
+// row and one warning per run of them.
+void ReadResultsLog(std::string_view text, const std::function<void(const ResultsRow&)>& on_row,
+                    const std::function<void(const SourceWarning&)>& on_warning);
+// All rows at once, for a small log.
 std::vector<ResultsRow> ReadResultsLog(std::string_view text, std::vector<SourceWarning>& warnings);
 
 // The rows as CSV (RFC 4180, UTF-8 with a byte order mark so that spreadsheets take it as
@@ -42,6 +49,9 @@ std::vector<ResultsRow> ReadResultsLog(std::string_view text, std::vector<Source
 // seconds. A text cell that a spreadsheet would take for a formula (starting with = + - @ or a tab)
 // gets a leading apostrophe.
 std::string ResultsCsv(const std::vector<ResultsRow>& rows);
+// The same a row at a time: the header row, then one line per row appended to `csv`.
+std::string ResultsCsvHeader();
+void AppendResultsCsvRow(std::string& csv, const ResultsRow& row);
 
 // One CSV text cell with those cautions: the apostrophe before a formula character, quotes
 // where the cell needs them.
