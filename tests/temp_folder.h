@@ -15,8 +15,11 @@ namespace testing_support {
 
 class TempFolder {
  public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zorvik-XXXXXX").string();
+  // In `parent` when given (a tmpfs for tests that flush often), else the temporary folder.
+  explicit TempFolder(const std::filesystem::path& parent = {}) {
+    std::string pattern =
+        ((parent.empty() ? std::filesystem::temp_directory_path() : parent) / "zorvik-XXXXXX")
+            .string();
     path_ = ::mkdtemp(pattern.data());
   }
   ~TempFolder() {

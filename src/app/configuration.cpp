@@ -6,6 +6,7 @@
 
 #include "app/assembly.h"
 #include "app/form1.h"
+#include "app/result_saving.h"
 #include "app/utf8_cut.h"
 #include "toolkit/error_box.h"
 #include "toolkit/errors.h"
@@ -296,6 +297,7 @@ void TForm1::Konekcija() {
   }
   // A plan that cannot be drawn is told to the supervisor now, before a candidate sits down.
   if (auto problem = CheckPlanBounds(state_, Dbf1)) throw ETestPlanError(*problem);
+  PrepareDataFolder(state_.DataFolder);
 
   LabeledEdit1->show();
 }

@@ -34,6 +34,8 @@ struct Services {
   toolkit::RandomSource* random = nullptr;  // Random(n)
   // Ends the program at once with the exit code (FormClose, Cancel in the error box).
   std::function<void(int exit_code)> halt;
+  // Where results go that the data folder refuses; "" for DefaultUnsavedFolder().
+  std::string unsaved_folder = {};
 };
 
 class TForm1 : public toolkit::TForm {

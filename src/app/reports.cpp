@@ -4,6 +4,7 @@
 #include "app/form1.h"
 #include "app/navigation.h"
 #include "app/report_files.h"
+#include "app/result_saving.h"
 #include "app/utf8_cut.h"
 #include "toolkit/errors.h"
 
@@ -216,38 +217,72 @@ class ControlsHeldBack {
   bool released_ = false;
 };
 
-std::string FieldText(dbf::TDbf& table, const std::string& field_name) {
-  return dbf::ValueText(table.ValueOfField(field_name));
+// The question's texts for the report; a text that cannot be read stays empty and is named in
+// `unreadable`, so that the report still lists every question with its flags.
+struct QuestionTexts {
+  std::string question;
+  std::array<std::string, 4> answers;  // boxes 1..4
+};
+
+QuestionTexts ReadQuestionTexts(dbf::TDbf& table, const PlanEntry& entry,
+                                std::vector<std::string>& unreadable) {
+  QuestionTexts texts;
+  const auto read = [&](const std::string& field_name, std::string& text) {
+    try {
+      text = dbf::ValueText(table.ValueOfField(field_name));
+    } catch (const dbf::Exception& error) {
+      unreadable.push_back("record " + std::to_string(entry.RecordNo) + ", field " + field_name +
+                           ": " + error.what());
+    }
+  };
+  try {
+    table.GoToRecord(entry.RecordNo);
+  } catch (const dbf::Exception& error) {
+    unreadable.push_back("record " + std::to_string(entry.RecordNo) + ": " + error.what());
+    return texts;
+  }
+  read(kQuestionTextField, texts.question);
+  for (int k = 1; k <= 4; ++k) {
+    const int n = entry.AnswerOrder[k];
+    if (IsStoredAnswer(n)) read(AnswerTextField(n), texts.answers[k - 1]);
+  }
+  return texts;
 }
 
 }  // namespace
 
-void TForm1::PratiResults() {
-  const TestState& s = state_;
-  const toolkit::Date today = services_.clock->Today();
-  AppendLogBlock(ResultsLogPath(s.DataFolder), ResultsLogBlock(s, today));
-
-  const std::string stem = ReportPathStem(s.DataFolder, today, s.CandidateName, s.ComputerLabel);
-  std::string report = ReportSummary(s, today);
-  ControlsHeldBack held_back(Dbf1);
+ComposedResults ComposeResults(const TestState& s, const toolkit::Date& today, dbf::TDbf& table) {
+  ComposedResults results;
+  results.log_block = ResultsLogBlock(s, today);
+  results.report_name_stem = ReportPathStem("", today, s.CandidateName, s.ComputerLabel);
+  results.report = ReportSummary(s, today);
   for (std::int32_t q = 1; q <= s.QuestionCount && q <= kMaxQuestions; ++q) {
     const PlanEntry& entry = s.TestPlan[q];
-    Dbf1.GoToRecord(entry.RecordNo);
-    const std::string question = FieldText(Dbf1, kQuestionTextField);
-    std::array<std::string, 4> answers;
-    for (int k = 1; k <= 4; ++k) {
-      const int n = entry.AnswerOrder[k];
-      if (IsStoredAnswer(n)) answers[k - 1] = FieldText(Dbf1, AnswerTextField(n));
-    }
-    AppendReportedQuestion(report, {q,
-                                    entry.RecordNo,
-                                    question,
-                                    {answers[0], answers[1], answers[2], answers[3]},
-                                    s.CorrectMarks[q],
-                                    s.GivenMarks[q]});
+    const QuestionTexts texts = ReadQuestionTexts(table, entry, results.unreadable_texts);
+    AppendReportedQuestion(
+        results.report, {q,
+                         entry.RecordNo,
+                         texts.question,
+                         {texts.answers[0], texts.answers[1], texts.answers[2], texts.answers[3]},
+                         s.CorrectMarks[q],
+                         s.GivenMarks[q]});
   }
+  return results;
+}
+
+// Both texts are composed before either file is touched, and both are written whatever became of
+// the other; only then do the boxes that follow the table show the record left current, so that
+// nothing they meet there keeps the results from being saved.
+void TForm1::PratiResults() {
+  const TestState& s = state_;
+  ControlsHeldBack held_back(Dbf1);
+  const ComposedResults results = ComposeResults(s, services_.clock->Today(), Dbf1);
+  const std::string unsaved_folder =
+      services_.unsaved_folder.empty() ? DefaultUnsavedFolder() : services_.unsaved_folder;
+  const SaveOutcome outcome = SaveResults(s.DataFolder, unsaved_folder, results);
+  // With a message to give, the boxes are refreshed quietly: the message is the one to see.
+  if (auto message = ResultsProblemMessage(results, outcome)) throw EResultsError(*message);
   held_back.Release();
-  WriteNewReport(s.DataFolder, stem, report);
 }
 
 }  // namespace app

@@ -11,7 +11,9 @@
 #include <string_view>
 
 #include "app/configuration.h"  // kMaxPathBytes
+#include "app/result_saving.h"
 #include "app/unit1.h"
+#include "dbf/dbf.h"
 #include "toolkit/clock.h"
 
 namespace app {
@@ -69,5 +71,9 @@ std::string ReportPathStem(const std::string& data_folder, const toolkit::Date& 
 // suffix and extension within kMaxPathBytes; throws EInOutError when the data folder alone leaves
 // no room for a file name.
 std::string ReportPath(const std::string& data_folder, const std::string& stem, int copy);
+
+// Both result texts of the finished test in `state`, reading the question and answer texts of
+// every question of the plan from `table` (which is left on the last question's record).
+ComposedResults ComposeResults(const TestState& state, const toolkit::Date& date, dbf::TDbf& table);
 
 }  // namespace app

@@ -227,7 +227,7 @@ TEST(EndToEnd, ANullAnswerOnTheFirstQuestionStopsStartBeforeAnythingMoves) {
   EXPECT_EQ(window.state().RemainingSeconds, 0);
 }
 
-TEST(EndToEnd, AReadOnlyDataFolderShowsTheErrorAndHalfWritesNothing) {
+TEST(EndToEnd, ADataFolderThatRefusesAtTheEndSavesTheReportOnThisComputer) {
   TestWindow window(WorkedExampleSettings(), BiologyBank(), kWorkedExampleDraws);
   const fs::path log = window.folder().path() / "zresults.txt";
   const std::string earlier_block = "Bob\r\nGrade: 4.0\r\n";
@@ -242,20 +242,29 @@ TEST(EndToEnd, AReadOnlyDataFolderShowsTheErrorAndHalfWritesNothing) {
     AnswerWorkedExample(window);
   }
   fs::permissions(window.folder().path(), fs::perms::owner_all, fs::perm_options::add);
+  const std::string report_name = "2024-december-14-saturday-Ana-PC7.txt";
   ASSERT_EQ(window.Errors().size(), 1u);
-  EXPECT_EQ(window.Errors()[0].rfind("Access denied: " + window.DataFolder(), 0), 0u)
-      << window.Errors()[0];
+  EXPECT_EQ(window.Errors()[0], "The results log block was added to " + window.DataFolder() +
+                                    "zresults.txt.\n"
+                                    "The report could not be written to the data folder (Access "
+                                    "denied: " +
+                                    window.DataFolder() + report_name + "). It was saved to " +
+                                    window.UnsavedFolder() + report_name +
+                                    " instead.\n"
+                                    "The grade stays on screen until the window is closed.");
   EXPECT_EQ(ReadFile(log), earlier_block + kWorkedExampleLog);
+  EXPECT_EQ(ReadFile(window.UnsavedFolder() + report_name), kWorkedExampleReport);
   EXPECT_TRUE(window.Reports().empty());
   EXPECT_EQ(window.folder().EntryCount(), 5u) << "no temporary file left";
   // The grade is shown; Back stays disabled as Scores left it.
   EXPECT_EQ(window.form().lbOcenka->Caption(), "(-P-S-)  Ana  (3.1)");
+  EXPECT_TRUE(window.form().lbOcenka->isVisible());
   EXPECT_TRUE(window.form().btnBack->isVisible());
   EXPECT_FALSE(window.form().btnBack->isEnabled());
   EXPECT_TRUE(window.state().TestFinished);
 }
 
-TEST(EndToEnd, ANullQuestionTextEndsTheReportButNotTheLog) {
+TEST(EndToEnd, ANullQuestionTextIsToldAndBothFilesAreWrittenWhole) {
   Settings settings;
   settings.question_count = 3;
   TestWindow window(settings, NumberedQuestions(3));
@@ -268,14 +277,43 @@ TEST(EndToEnd, ANullQuestionTextEndsTheReportButNotTheLog) {
   EXPECT_EQ(window.form().DBMemo1->Text(), "");
   window.ClickNext();
   window.ClickNext();
+  const auto reports = window.Reports();
+  ASSERT_EQ(reports.size(), 1u);
   ASSERT_EQ(window.Errors().size(), 1u);
-  EXPECT_EQ(window.Errors()[0], "Could not convert variant of type (Null) into type (String)");
+  EXPECT_EQ(window.Errors()[0],
+            "The report shows this text empty, it could not be read: record 2, field Question: "
+            "Could not convert variant of type (Null) into type (String)\n"
+            "The results log block was added to " +
+                window.DataFolder() +
+                "zresults.txt.\n"
+                "The report was written to " +
+                reports[0].string() + ".\n");
   const std::string log = ReadFile(window.folder().path() / "zresults.txt");
   EXPECT_TRUE(log.ends_with("---------------------------------------\r\n")) << log;
-  // No half report: nothing under the report's name, no temporary file.
-  EXPECT_TRUE(window.Reports().empty());
-  EXPECT_EQ(window.folder().EntryCount(), 5u);
+  const std::string report = ReadFile(reports[0]);
+  EXPECT_NE(report.find("Q:2  (2 in DB) \r\nA1 T:F ******* 2.1\r\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("Q:3  (3 in DB) Question 3\r\n"), std::string::npos) << report;
+  EXPECT_EQ(window.folder().EntryCount(), 6u);
   EXPECT_FALSE(window.form().btnBack->isEnabled());
+}
+
+TEST(EndToEnd, ABrokenPictureOnTheLastQuestionKeepsNeitherFileFromBeingWritten) {
+  std::vector<bankwriter::Question> questions = NumberedQuestions(2);
+  questions[1].images[0] = bankwriter::PictureValue("png", "not a picture");
+  TestWindow window(Settings{}, questions);
+  window.Begin();
+  window.ClickNext();
+  window.ClickNext();
+  EXPECT_TRUE(window.state().TestFinished);
+  const std::string log = ReadFile(window.folder().path() / "zresults.txt");
+  EXPECT_TRUE(log.starts_with("Ana\r\nGrade: ")) << log;
+  EXPECT_TRUE(log.ends_with("---------------------------------------\r\n")) << log;
+  const auto reports = window.Reports();
+  ASSERT_EQ(reports.size(), 1u);
+  const std::string report = ReadFile(reports[0]);
+  // The whole report: the last question with its four answers (their flags are the screen's).
+  EXPECT_NE(report.find("Q:2  (2 in DB) Question 2\r\n"), std::string::npos) << report;
+  EXPECT_TRUE(report.ends_with(" 2.4\r\n \r\n")) << report;
 }
 
 TEST(EndToEnd, DeletedRecordsAreNeverDrawn) {

@@ -111,8 +111,10 @@ class TestWindow {
     clock_.SetNow({10, 15, 40, 0});
     clock_.SetToday({2024, 12, 14, 6});
     ::testing_support::TestReporter().Clear();
+    // Candidates of any account may save there, also a test run under another user id.
+    std::filesystem::permissions(unsaved_home_.path(), std::filesystem::perms::all);
     form_ = std::make_unique<TForm1>(
-        Services{&clock_, &random_, [this](int code) { halted_with_ = code; }});
+        Services{&clock_, &random_, [this](int code) { halted_with_ = code; }, UnsavedFolder()});
     form_->show();
   }
   ~TestWindow() {
@@ -128,6 +130,8 @@ class TestWindow {
   toolkit::ScriptedRandom& random() { return random_; }
   const TempFolder& folder() const { return folder_; }
   std::string DataFolder() const { return folder_.DataFolder(); }
+  // Where the window saves the results that the data folder refuses.
+  std::string UnsavedFolder() const { return unsaved_home_.DataFolder() + "zorvikan/unsaved/"; }
   const std::vector<std::string>& Errors() const {
     return ::testing_support::TestReporter().messages();
   }
@@ -183,6 +187,7 @@ class TestWindow {
   }
 
   TempFolder folder_;
+  TempFolder unsaved_home_;
   toolkit::FakeClock clock_;
   toolkit::ScriptedRandom random_;
   std::filesystem::path previous_folder_;

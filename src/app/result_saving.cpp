@@ -1,0 +1,175 @@
+#include "app/result_saving.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "app/file_io.h"
+#include "app/report_files.h"
+#include "app/reports.h"
+#include "app/result_journal.h"
+#include "toolkit/errors.h"
+
+namespace app {
+namespace {
+
+constexpr std::string_view kUnsavedSubfolder = "zorvikan/unsaved/";
+
+std::string HomeFolder() {
+  if (const char* home = std::getenv("HOME"); home && *home) return home;
+  if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir) return user->pw_dir;
+  return ".";
+}
+
+// The folder as the supervisor knows it; the current folder for the empty DataFolder.
+std::string FolderForMessage(const std::string& data_folder) {
+  if (!data_folder.empty()) return data_folder;
+  std::error_code ignored;
+  return std::filesystem::current_path(ignored).string() + "/";
+}
+
+void MakeFolder(const std::string& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) ThrowFileError(error.value(), folder);
+}
+
+// Saves one text with `to_data_folder`, and where that fails with `to_unsaved_folder`.
+SavedText SaveText(const std::function<std::string()>& to_data_folder,
+                   const std::function<std::string()>& to_unsaved_folder) {
+  SavedText saved;
+  try {
+    saved.path = to_data_folder();
+    return saved;
+  } catch (const std::exception& error) {
+    saved.data_folder_error = error.what();
+  }
+  try {
+    saved.path = to_unsaved_folder();
+  } catch (const std::exception& error) {
+    saved.unsaved_error = error.what();
+  }
+  return saved;
+}
+
+std::string Describe(const SavedText& saved, const std::string& what, const std::string& done) {
+  if (saved.data_folder_error.empty()) return what + " was " + done + " " + saved.path + ".";
+  if (!saved.path.empty()) {
+    return what + " could not be " + done + " the data folder (" + saved.data_folder_error +
+           "). It was saved to " + saved.path + " instead.";
+  }
+  return what + " could not be saved (" + saved.data_folder_error + "; " + saved.unsaved_error +
+         ").";
+}
+
+std::string WithoutCarriageReturns(std::string text) {
+  std::erase(text, '\r');
+  return text;
+}
+
+}  // namespace
+
+std::string DefaultUnsavedFolder() {
+  const char* data_home = std::getenv("XDG_DATA_HOME");
+  std::string base =
+      data_home && data_home[0] == '/' ? std::string(data_home) : HomeFolder() + "/.local/share";
+  if (!base.ends_with('/')) base += '/';
+  return base + std::string(kUnsavedSubfolder);
+}
+
+SaveOutcome SaveResults(const std::string& data_folder, const std::string& unsaved_folder,
+                        const ComposedResults& results) {
+  std::optional<ResultJournal> pending;
+  try {
+    pending.emplace(data_folder,
+                    PendingResults{results.report_name_stem, results.log_block, results.report});
+  } catch (const toolkit::EInOutError&) {
+    // A folder that takes no new file may still take the log block: go on without it.
+  }
+  SaveOutcome outcome;
+  outcome.log = SaveText(
+      [&] {
+        const std::string log = ResultsLogPath(data_folder);
+        AppendLogBlock(log, results.log_block);
+        return log;
+      },
+      [&] {
+        MakeFolder(unsaved_folder);
+        const std::string log = ResultsLogPath(unsaved_folder);
+        AppendLogBlock(log, results.log_block);
+        return log;
+      });
+  outcome.report = SaveText(
+      [&] {
+        return WriteNewReport(data_folder, data_folder + results.report_name_stem, results.report);
+      },
+      [&] {
+        MakeFolder(unsaved_folder);
+        return WriteNewReport(unsaved_folder, unsaved_folder + results.report_name_stem,
+                              results.report);
+      });
+  if (pending) {
+    if (!outcome.log.path.empty() && !outcome.report.path.empty()) {
+      pending->Remove();
+    } else {
+      outcome.kept_pending = pending->path();
+    }
+  }
+  return outcome;
+}
+
+std::optional<std::string> ResultsProblemMessage(const ComposedResults& results,
+                                                 const SaveOutcome& outcome) {
+  const bool written =
+      outcome.log.data_folder_error.empty() && outcome.report.data_folder_error.empty();
+  if (written && results.unreadable_texts.empty()) return std::nullopt;
+  std::string message;
+  for (const std::string& unreadable : results.unreadable_texts) {
+    message += "The report shows this text empty, it could not be read: " + unreadable + "\n";
+  }
+  message += Describe(outcome.log, "The results log block", "added to") + "\n";
+  message += Describe(outcome.report, "The report", "written to") + "\n";
+  if (written) return message;
+  const bool lost = outcome.log.path.empty() || outcome.report.path.empty();
+  if (!outcome.kept_pending.empty()) {
+    message += "Both are kept in " + outcome.kept_pending +
+               "; the next start of the program with this data folder writes what is missing "
+               "there.\n";
+  }
+  message += "The grade stays on screen until the window is closed.";
+  if (lost) message += " The results:\n" + WithoutCarriageReturns(results.log_block);
+  return message;
+}
+
+void CheckDataFolderWritable(const std::string& data_folder) {
+  const std::string probe = TemporaryName(data_folder, "probe");
+  FileHandle file(::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode));
+  int error = file.valid() ? 0 : errno;
+  if (file.valid()) {
+    file.Close();
+    if (::unlink(probe.c_str()) != 0) error = errno;
+  }
+  if (error == 0) {
+    // An existing log must take a block too; opening it for appending changes nothing.
+    const std::string log = ResultsLogPath(data_folder);
+    const FileHandle log_file(
+        ::open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (log_file.valid() || errno == ENOENT) return;
+    error = errno;
+  }
+  throw EResultsError("The data folder " + FolderForMessage(data_folder) +
+                      " does not take the results of a test (" + FileErrorText(error) +
+                      "). No test can be taken until this computer may write there.");
+}
+
+void PrepareDataFolder(const std::string& data_folder) {
+  CheckDataFolderWritable(data_folder);
+  FinishLeftoverResults(data_folder);
+}
+
+}  // namespace app
