@@ -1,0 +1,23 @@
+// The result files read back: the input is read as a results log (every row into the CSV) and as
+// a pending results file left in a data folder.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "app/result_journal.h"
+#include "bank/results_log.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+
+  std::string csv = bank::ResultsCsvHeader();
+  bank::ReadResultsLog(
+      bytes, [&csv](const bank::ResultsRow& row) { bank::AppendResultsCsvRow(csv, row); },
+      [](const bank::SourceWarning&) {});
+
+  if (const auto results = app::DecodePendingResults(bytes)) {
+    // What was read writes back to the same bytes.
+    if (app::EncodePendingResults(*results) != bytes) __builtin_trap();
+  }
+  return 0;
+}
