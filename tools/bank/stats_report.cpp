@@ -6,7 +6,6 @@
 namespace bank {
 namespace {
 
-constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::size_t kSummaryLines = 12;
 constexpr std::string_view kPossibleSeparator = " from possible: ";
 constexpr std::string_view kDifferenceMarker = "*******";
