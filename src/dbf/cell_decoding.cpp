@@ -94,7 +94,7 @@ CellValue DecodeNumberText(std::string_view text, const TDbfFieldDef& field) {
   return CellNull{};
 }
 
-// dBase 7 binary numbers (O, @) are big-endian doubles whose bits were flipped so that bytes
+// dBase 7 binary numbers (O) are big-endian doubles whose bits were flipped so that bytes
 // compare in numeric order: a set top bit marks a positive number (clear it), a clear top bit a
 // negative one (invert every bit).
 double DecodeOrderedDouble(const std::uint8_t* bytes) {
@@ -123,10 +123,26 @@ std::span<const std::uint8_t> CellOf(std::span<const std::uint8_t> record,
                         std::min(record.size() - offset, static_cast<std::size_t>(field.width)));
 }
 
+bool NullFlagBit(std::span<const std::uint8_t> null_flags, int position) {
+  if (position < 0) return false;
+  const auto byte = static_cast<std::size_t>(position / 8);
+  return byte < null_flags.size() && ((null_flags[byte] >> (position % 8)) & 1) != 0;
+}
+
+std::span<const std::uint8_t> ValueBytesOf(std::span<const std::uint8_t> record,
+                                           const TDbfFieldDef& field,
+                                           std::span<const std::uint8_t> null_flags) {
+  const auto cell = CellOf(record, field);
+  if (cell.empty() || !NullFlagBit(null_flags, field.length_position)) return cell;
+  return cell.first(std::min<std::size_t>(cell.back(), cell.size() - 1));
+}
+
+// dBase writes Y/N as often as T/F.
 std::optional<bool> DecodeLogical(std::span<const std::uint8_t> cell) {
   const std::string_view text = TrimSpaces(AsText(cell));
   if (text.empty()) return std::nullopt;
-  return text.front() == 'T' || text.front() == 't';
+  const char first = text.front();
+  return first == 'T' || first == 't' || first == 'Y' || first == 'y';
 }
 
 std::optional<std::int32_t> DecodeMemoBlock(std::span<const std::uint8_t> cell,
@@ -152,6 +168,8 @@ std::optional<std::int32_t> DecodeMemoBlock(std::span<const std::uint8_t> cell,
 CellValue DecodeScalarCell(std::span<const std::uint8_t> cell, const TDbfFieldDef& field,
                            int level) {
   const std::string_view text = AsText(cell);
+  // A letter that has a type at other levels only (+ below level 7, V at level 4) is unknown here.
+  if (field.field_type == ftUnknown) return std::string(text);
   switch (field.type_letter) {
     case 'C': {
       std::string_view value = text;
@@ -175,11 +193,13 @@ CellValue DecodeScalarCell(std::span<const std::uint8_t> cell, const TDbfFieldDe
     case '+':
       return DecodeBinaryInteger(cell, level);
     case 'O':
-    case '@': {
       if (cell.size() < 8 || AllZero(cell.first(8))) return CellNull{};
-      const double value = DecodeOrderedDouble(cell.data());
-      if (field.type_letter == 'O') return value;
-      return CellDateTime{value / kMillisecondsPerDay - kTimestampDaysBeforeOrigin};
+      return DecodeOrderedDouble(cell.data());
+    case '@': {
+      // A plain big-endian double: milliseconds, whose whole days count from day 1, 0001-01-01.
+      if (cell.size() < 8 || AllZero(cell.first(8))) return CellNull{};
+      const double milliseconds = std::bit_cast<double>(DecodeFixed64BE(cell.data()));
+      return CellDateTime{milliseconds / kMillisecondsPerDay - kTimestampDaysBeforeOrigin};
     }
     case 'B':  // level 25: a little-endian double
       if (cell.size() < 8) return CellNull{};
@@ -194,10 +214,8 @@ CellValue DecodeScalarCell(std::span<const std::uint8_t> cell, const TDbfFieldDe
       // A 64-bit integer count of ten-thousandths.
       if (cell.size() < 8) return CellNull{};
       return static_cast<double>(static_cast<std::int64_t>(DecodeFixed64LE(cell.data()))) / 10000.0;
-    case '0':
+    default:  // _NULLFLAGS, level 25 V and Q, and the types of other programs: the bytes
       return std::string(text);
-    default:
-      return CellNull{};
   }
 }
 

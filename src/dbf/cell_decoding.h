@@ -15,7 +15,19 @@ namespace dbf {
 std::span<const std::uint8_t> CellOf(std::span<const std::uint8_t> record,
                                      const TDbfFieldDef& field);
 
-// A logical cell: nullopt (no value) when only spaces; true for "T" or "t"; false otherwise.
+// Level 25: whether bit `position` (from 0, the lowest bit of the first byte first) of a
+// _NULLFLAGS cell is set; false for a position of -1 or beyond the cell.
+bool NullFlagBit(std::span<const std::uint8_t> null_flags, int position);
+
+// The bytes of a field's value in a record: its cell, and for a level 25 V or Q field whose
+// length bit is set in null_flags (the record's _NULLFLAGS cell), the cell's first n bytes,
+// n being the cell's last byte.
+std::span<const std::uint8_t> ValueBytesOf(std::span<const std::uint8_t> record,
+                                           const TDbfFieldDef& field,
+                                           std::span<const std::uint8_t> null_flags);
+
+// A logical cell: nullopt (no value) when only spaces; true for "T", "t", "Y" or "y"; false
+// otherwise.
 std::optional<bool> DecodeLogical(std::span<const std::uint8_t> cell);
 
 // A memo, binary or OLE cell: nullopt when it holds no value (only spaces; at level 25 a
@@ -24,7 +36,8 @@ std::optional<bool> DecodeLogical(std::span<const std::uint8_t> cell);
 std::optional<std::int32_t> DecodeMemoBlock(std::span<const std::uint8_t> cell,
                                             const TDbfFieldDef& field, int level);
 
-// The value of a cell of any other field type (strings, numbers, dates, binary numbers).
+// The value of a cell of any other field type (strings, numbers, dates, binary numbers; the
+// raw bytes of a field of unknown type).
 CellValue DecodeScalarCell(std::span<const std::uint8_t> cell, const TDbfFieldDef& field,
                            int level);
 

@@ -63,6 +63,19 @@ int CodePageOfLanguageDriverId(unsigned char id) {
   return 0;
 }
 
+bool IsLeadByte(int code_page, unsigned char byte) {
+  switch (code_page) {
+    case 932:
+      return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+    case 936:
+    case 949:
+    case 950:
+      return byte >= 0x81 && byte <= 0xFE;
+    default:
+      return false;
+  }
+}
+
 // Level 7 names: "DB" then the code page in characters 2 to 4 (and 5 when a digit), or "WIN"
 // or "HEBREW" there; "FOX" names carry it in characters 5 to 7.
 int CodePageOfLanguageDriverName(std::string_view name) {

@@ -201,16 +201,15 @@ struct TDbf::Impl {
     NotifyLinks([](TDataLink& link) { link.RecordChanged(); });
   }
 
-  std::span<const std::uint8_t> Cell(const TDbfFieldDef& def) const { return CellOf(record, def); }
+  // The bytes of the field's value in the current record (a marked V or Q length applied).
+  std::span<const std::uint8_t> Cell(const TDbfFieldDef& def) const {
+    return ValueBytesOf(record, def, file->NullFlagsCell(record));
+  }
 
   // Level 25: a set bit of the _NULLFLAGS cell marks the null-capable field of its number as
   // null.
   bool NullByFlags(const TDbfFieldDef& def) const {
-    const int flags_field = file->NullFlagsField();
-    if (def.null_position < 0 || flags_field < 0) return false;
-    const auto flags = Cell(file->Fields()[static_cast<std::size_t>(flags_field)]);
-    const auto byte = static_cast<std::size_t>(def.null_position / 8);
-    return byte < flags.size() && (flags[byte] >> (def.null_position % 8) & 1) != 0;
+    return NullFlagBit(file->NullFlagsCell(record), def.null_position);
   }
 
   std::optional<std::int32_t> BlockOf(const TDbfFieldDef& def) const {
@@ -289,7 +288,8 @@ struct TDbf::Impl {
         name = def.name + std::to_string(suffix);
       }
       taken.insert(UpperCaseAscii(name));
-      const bool sized = def.field_type == ftString || def.field_type == ftBytes;
+      const bool sized =
+          def.field_type == ftString || def.field_type == ftBytes || def.field_type == ftUnknown;
       defs.push_back({name, def.field_type, sized ? def.width : 0, def.required});
       fields.push_back(CreateField(name, def, static_cast<int>(i) + 1));
     }

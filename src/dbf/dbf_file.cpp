@@ -5,6 +5,7 @@
 #include <ctime>
 #include <limits>
 
+#include "dbf/cell_decoding.h"
 #include "dbf/code_page.h"
 #include "dbf/coding.h"
 #include "dbf/errors.h"
@@ -77,7 +78,8 @@ void TDbfFile::Open(const std::string& file_name, bool read_only, bool exclusive
     }
     CheckRecordCount();
     DetermineCodePages();
-    fields_ = ReadFieldDescriptors(Header(), level_, TDbfGlobals::Instance().CurrencyAsBcd());
+    fields_ = ReadFieldDescriptors(Header(), level_, TDbfGlobals::Instance().CurrencyAsBcd(),
+                                   file_code_page_);
     for (std::size_t i = 0; i < fields_.size(); ++i) {
       if (fields_[i].name == "_DBASELOCK") lock_field_ = static_cast<int>(i);
       if (fields_[i].name == "_NULLFLAGS") null_flags_field_ = static_cast<int>(i);
@@ -185,7 +187,8 @@ void TDbfFile::OpenMemoFile() {
   } else if (level_ == 25) {
     memo_file_ = std::make_unique<TFoxProMemoFile>(level_);
   } else {
-    memo_file_ = std::make_unique<TDbaseMemoFile>(level_);
+    memo_file_ = std::make_unique<TDbaseMemoFile>(
+        level_, DbaseBlocksOf(Header()[tf::kVersionOffset], level_));
   }
   memo_file_->Open(existing, Access());
 }
@@ -219,6 +222,11 @@ void TDbfFile::WriteBackHeader() {
       header_length_ + static_cast<std::uint64_t>(last_record_total_) * record_length_;
   if (!WriteAt(end, &end_of_file, 1)) write_error_ = true;
   header_changed_ = false;
+}
+
+std::span<const std::uint8_t> TDbfFile::NullFlagsCell(std::span<const std::uint8_t> record) const {
+  if (null_flags_field_ < 0) return {};
+  return CellOf(record, fields_[static_cast<std::size_t>(null_flags_field_)]);
 }
 
 std::int32_t TDbfFile::ComputeRecordTotal(std::uint64_t file_size) const {

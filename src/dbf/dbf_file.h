@@ -49,6 +49,8 @@ class TDbfFile : public TPagedFile {
   // Indexes into Fields(), or -1.
   int LockField() const { return lock_field_; }
   int NullFlagsField() const { return null_flags_field_; }
+  // The record's _NULLFLAGS cell; empty when the table has none.
+  std::span<const std::uint8_t> NullFlagsCell(std::span<const std::uint8_t> record) const;
 
   // The memo file: nullptr when no field has the letter M, B or G.
   TMemoFile* MemoFile() const { return memo_file_.get(); }

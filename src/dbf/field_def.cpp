@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dbf/code_page.h"
 #include "dbf/coding.h"
 #include "dbf/table_format.h"
 
@@ -27,17 +28,31 @@ TTypeMapping NumberMapping(int stored_width, int stored_decimals) {
   } else if (stored_width <= 9) {
     type = ftInteger;
   }
-  const int width = std::clamp(stored_width, 1, 20);
+  // The whole stored width is read: right-aligned values of a wide field end in its last bytes.
+  const int width = std::max(stored_width, 1);
   int decimals = std::min(stored_decimals, width - 2);
   if (decimals < 0) decimals = 0;
   return {type, width, decimals};
 }
 
-std::string UpperCaseAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+// ASCII letters to upper case, character by character: the second byte of a double-byte
+// character stays as it is.
+std::string UpperCaseName(std::string text, int code_page) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char& c = text[i];
+    if (IsLeadByte(code_page, static_cast<unsigned char>(c))) {
+      ++i;
+    } else if (c >= 'a' && c <= 'z') {
+      c = static_cast<char>(c - 'a' + 'A');
+    }
   }
   return text;
+}
+
+// A type byte that no dBase program writes: a control character, a space, DEL or a byte above
+// ASCII (0x91 aside, an alternative C).
+bool IsMalformedTypeByte(std::uint8_t letter) {
+  return letter <= 0x20 || letter >= 0x7F;
 }
 
 std::string NameUpToNul(const std::uint8_t* bytes, std::size_t size) {
@@ -49,7 +64,8 @@ std::string NameUpToNul(const std::uint8_t* bytes, std::size_t size) {
   throw EDbfError("Invalid DBF file.");
 }
 
-TDbfFieldDef ReadDescriptor(const std::uint8_t* descriptor, int level, bool currency_as_bcd) {
+TDbfFieldDef ReadDescriptor(const std::uint8_t* descriptor, int level, bool currency_as_bcd,
+                            int code_page) {
   TDbfFieldDef def;
   int stored_decimals = 0;
   std::uint8_t letter = 0;
@@ -73,14 +89,18 @@ TDbfFieldDef ReadDescriptor(const std::uint8_t* descriptor, int level, bool curr
     def.stored_width += 256 * stored_decimals;
     stored_decimals = 0;
   }
-  if (def.name.empty()) ThrowInvalidFile();
-  def.name = UpperCaseAscii(def.name);
+  if (def.name.empty() || IsMalformedTypeByte(static_cast<std::uint8_t>(def.type_letter))) {
+    ThrowInvalidFile();
+  }
+  def.stored_name = def.name;
+  def.name = UpperCaseName(std::move(def.name), code_page);
+  // A letter of another program's type opens as its raw bytes.
   const auto mapping =
-      MapTypeLetter(level, def.type_letter, def.stored_width, stored_decimals, currency_as_bcd);
-  if (!mapping) ThrowInvalidFile();
-  def.field_type = mapping->field_type;
-  def.width = mapping->width;
-  def.decimals = mapping->decimals;
+      MapTypeLetter(level, def.type_letter, def.stored_width, stored_decimals, currency_as_bcd)
+          .value_or(TTypeMapping{ftUnknown, def.stored_width, 0});
+  def.field_type = mapping.field_type;
+  def.width = mapping.width;
+  def.decimals = mapping.decimals;
   return def;
 }
 
@@ -157,6 +177,17 @@ std::optional<TTypeMapping> MapTypeLetter(int level, char letter, int stored_wid
       return TTypeMapping{currency_as_bcd ? ftBCD : ftCurrency, 8, 4};
     case '0':
       return TTypeMapping{ftBytes, stored_width, 0};
+    // Visual FoxPro 9: varchar, varbinary (their length may be marked in _NULLFLAGS) and the
+    // blob, kept in the memo file.
+    case 'V':
+      if (!fox) return std::nullopt;
+      return TTypeMapping{ftString, stored_width, 0};
+    case 'Q':
+      if (!fox) return std::nullopt;
+      return TTypeMapping{ftBytes, stored_width, 0};
+    case 'W':
+      if (!fox) return std::nullopt;
+      return TTypeMapping{ftBlob, FoxProMemoWidth(stored_width), 0};
     default:
       return std::nullopt;
   }
@@ -166,7 +197,7 @@ std::optional<TTypeMapping> MapTypeLetter(int level, char letter, int stored_wid
 // at the 0x0D terminator. A descriptor area that begins with the terminator (or has no room for
 // one descriptor) holds no fields.
 std::vector<TDbfFieldDef> ReadFieldDescriptors(std::span<const std::uint8_t> header, int level,
-                                               bool currency_as_bcd) {
+                                               bool currency_as_bcd, int code_page) {
   const std::size_t start = level == 7 ? tf::kLevel7DescriptorStart : tf::kDescriptorStart;
   const std::size_t size = level == 7 ? tf::kLevel7DescriptorSize : tf::kDescriptorSize;
   const std::size_t limit = header.size() > start ? (header.size() - start) / size : 0;
@@ -179,7 +210,7 @@ std::vector<TDbfFieldDef> ReadFieldDescriptors(std::span<const std::uint8_t> hea
       ++position;  // the properties block follows the terminator
       break;
     }
-    fields.push_back(ReadDescriptor(header.data() + position, level, currency_as_bcd));
+    fields.push_back(ReadDescriptor(header.data() + position, level, currency_as_bcd, code_page));
     position += size;
   }
   if (fields.size() > static_cast<std::size_t>(tf::kMaxFieldCount)) {
@@ -187,16 +218,19 @@ std::vector<TDbfFieldDef> ReadFieldDescriptors(std::span<const std::uint8_t> hea
                     " (must be between 1 and 4095).");
   }
 
+  // Level 25 _NULLFLAGS bits, numbered in field order: a V or Q field takes one for its
+  // length, then a null-capable field one for its null.
   int offset = 1;
-  int null_count = 0;
+  int flag_bits = 0;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     TDbfFieldDef& field = fields[i];
     field.offset = offset;
     offset += field.stored_width;
+    if (level != 25 || field.name == "_NULLFLAGS") continue;
+    if (field.type_letter == 'V' || field.type_letter == 'Q') field.length_position = flag_bits++;
     const std::uint8_t* descriptor = header.data() + start + i * size;
-    if (level == 25 && (descriptor[tf::kFlagsOffset] & tf::kNullableFlag) != 0 &&
-        field.name != "_NULLFLAGS") {
-      field.null_position = null_count++;
+    if ((descriptor[tf::kFlagsOffset] & tf::kNullableFlag) != 0) {
+      field.null_position = flag_bits++;
     }
   }
   if (level == 7) ReadFieldProperties(header, position, fields);

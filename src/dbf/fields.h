@@ -62,6 +62,8 @@ class TBCDField : public TDbfField {
 class TCurrencyField : public TDbfField {
   using TDbfField::TDbfField;
 };
+// ftBytes (the level 25 null flags and varbinary), and ftUnknown: a field of a type the engine
+// does not know gives its raw bytes.
 class TBytesField : public TDbfField {
   using TDbfField::TDbfField;
 };

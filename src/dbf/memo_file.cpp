@@ -21,9 +21,11 @@ constexpr std::size_t kFoxNextBlockOffset = 0;    // 32-bit BE next free block
 constexpr std::size_t kFoxBlockLengthOffset = 6;  // 16-bit BE block length, 0 = 512
 // Value head: 8 bytes at the start of a value's first block.
 constexpr std::size_t kValueHeadSize = 8;
-constexpr std::uint32_t kCountedMarker = 0x0008FFFF;  // dBase: FF FF 08 00
-constexpr std::size_t kValueLengthOffset = 4;         // dBase LE length + 8; FoxPro BE length
-constexpr std::uint32_t kDbaseLevel3BlockLength = 512;
+constexpr std::uint32_t kCountedMarker = 0x0008FFFF;     // dBase: FF FF 08 00
+constexpr std::size_t kValueLengthOffset = 4;            // dBase LE length + 8; FoxPro BE length
+constexpr std::uint32_t kDbaseDefaultBlockLength = 512;  // dBase III, or a header word of 0
+// Version byte bit 3: the table has a dBase IV (or later) memo file.
+constexpr std::uint8_t kDbaseIVMemoBit = 0x08;
 constexpr std::uint32_t kFoxDefaultBlockLength = 512;
 // The end marker of a terminated value: 1A, then 1A or 00.
 constexpr std::uint8_t kEndMarker = 0x1A;
@@ -161,9 +163,15 @@ void TMemoFile::RefuseLongValue(std::uint64_t start, std::string_view length_tex
                            " MB the program reads");
 }
 
+TDbaseBlocks DbaseBlocksOf(std::uint8_t version, int table_level) {
+  return table_level == 3 && (version & kDbaseIVMemoBit) == 0 ? TDbaseBlocks::kDbaseIII
+                                                              : TDbaseBlocks::kFromHeader;
+}
+
 std::uint32_t TDbaseMemoFile::BlockLength() const {
-  if (TableLevel() == 3) return kDbaseLevel3BlockLength;
-  return DecodeFixed16LE(Header().data() + kDbaseBlockLengthOffset);
+  if (blocks_ == TDbaseBlocks::kDbaseIII) return kDbaseDefaultBlockLength;
+  const std::uint32_t stored = DecodeFixed16LE(Header().data() + kDbaseBlockLengthOffset);
+  return stored == 0 ? kDbaseDefaultBlockLength : stored;
 }
 
 std::optional<std::int64_t> TDbaseMemoFile::StoredLength(const std::uint8_t* value_head) const {

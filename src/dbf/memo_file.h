@@ -81,16 +81,34 @@ class TMemoFile : public TPagedFile {
   std::uint64_t known_file_size_ = 0;
 };
 
+// How a dBase memo file's blocks are sized. dBase III files always use 512 bytes and leave the
+// header word at 20-21 as 0 (or garbage); dBase IV and later store the length there, 0 meaning
+// 512.
+enum class TDbaseBlocks { kDbaseIII, kFromHeader };
+
+// The block sizing of the memo file of a dBase table (levels 3, 4, 7). Only a dBase III table
+// (level 3, no dBase IV memo bit 0x08 in the version byte) has fixed 512-byte blocks: a table
+// whose version byte says dBase IV or later with memo (0x8B, 0x7B, 0xCB, 0xFB, or any level 4 or
+// 7 table) takes the length from the header, whatever its language driver byte says.
+TDbaseBlocks DbaseBlocksOf(std::uint8_t version, int table_level);
+
 // dBase III, IV and level 7 memo files (.dbt).
 class TDbaseMemoFile : public TMemoFile {
  public:
-  using TMemoFile::TMemoFile;
-  // Level 3 always uses blocks of 512 bytes, whatever the header says.
+  TDbaseMemoFile(int table_level, TDbaseBlocks blocks) : TMemoFile(table_level), blocks_(blocks) {}
+  explicit TDbaseMemoFile(int table_level)
+      : TDbaseMemoFile(table_level,
+                       table_level == 3 ? TDbaseBlocks::kDbaseIII : TDbaseBlocks::kFromHeader) {}
+  TDbaseBlocks Blocks() const { return blocks_; }
+  // dBase III: 512 whatever the header says; later: the header's word, 0 standing for 512.
   std::uint32_t BlockLength() const override;
   std::optional<std::int64_t> StoredLength(const std::uint8_t* value_head) const override;
   std::uint32_t NextFreeBlock() const override;
   void SetNextFreeBlock(std::uint32_t block) override;
   void SetBlockLength(std::uint32_t length) override;
+
+ private:
+  TDbaseBlocks blocks_;
 };
 
 // FoxPro memo files (.fpt), level 25.

@@ -189,7 +189,7 @@ TEST(MemoFile, DbaseValueEdgeCases) {
        {{8, Counted(13, "hello")}},
        "8",
        "hello"},
-      {"block length 0", 7, 0, {{1, Counted(11, "abc")}}, "1", ""},
+      {"block length 0 stands for 512", 7, 0, {{1, Counted(11, "abc")}}, "1", "abc"},
       {"block 0", 7, 512, {{0, Counted(11, "abc")}}, "0", ""},
       {"negative block", 7, 512, {{1, Counted(11, "abc")}}, "-1", ""},
       {"block beyond the end of the file", 7, 512, {{1, Counted(11, "abc")}}, "2", ""},

@@ -257,9 +257,11 @@ TEST(TableEngine, AllRecordsDeletedShowsAnEmptyTable) {
 
 TEST(TableEngine, LogicalCells) {
   const std::pair<std::string, std::string> cases[] = {
-      {"T", "true"},  {"t", "true"},  {"F", "false"},
-      {"N", "false"}, {"Y", "false"}, {"?", "false"},
-      {"0", "false"}, {" ", "null"},  {std::string(1, '\0'), "false"}};
+      {"T", "true"},  {"t", "true"},
+      {"F", "false"}, {"N", "false"},
+      {"Y", "true"},  {"y", "true"},
+      {"?", "false"}, {"0", "false"},
+      {" ", "null"},  {std::string(1, '\0'), "false"}};
   TableWriter writer(7, {{"A1Correct", 'L'}});
   for (const auto& [cell, expected] : cases) writer.AddRecord({Cell::Raw(cell)});
   TempFolder folder;

@@ -117,8 +117,8 @@ TEST(TableHeader, MalformedDescriptorsAreRejected) {
     std::uint8_t byte;
   };
   const Case cases[] = {
-      {"empty name", 3, 0, 0x00},           {"type X", 3, 11, 'X'},
-      {"type + below level 7", 3, 11, '+'}, {"type x at level 7", 7, 32, 'x'},
+      {"empty name", 3, 0, 0x00},  {"type 0x01", 3, 11, 0x01},
+      {"type space", 3, 11, ' '},  {"type 0xFF at level 7", 7, 32, 0xFF},
       {"type 0x00", 25, 11, 0x00},
   };
   TempFolder folder;
@@ -179,7 +179,7 @@ TEST(TableHeader, TypeLettersMapToFieldTypes) {
       {7, 'C', 40, 0, ftString, 40, 0},   {7, 'N', 4, 0, ftSmallint, 4, 0},
       {7, 'N', 5, 0, ftInteger, 5, 0},    {7, 'N', 9, 0, ftInteger, 9, 0},
       {7, 'N', 10, 0, ftLargeint, 10, 0}, {7, 'N', 12, 0, ftLargeint, 12, 0},
-      {7, 'N', 25, 0, ftLargeint, 20, 0}, {7, 'N', 0, 0, ftSmallint, 1, 0},
+      {7, 'N', 25, 0, ftLargeint, 25, 0}, {7, 'N', 0, 0, ftSmallint, 1, 0},
       {7, 'N', 5, 4, ftFloat, 5, 3},      {7, 'F', 20, 18, ftFloat, 20, 18},
       {7, 'N', 1, 3, ftFloat, 1, 0},      {7, 'D', 8, 0, ftDate, 8, 0},
       {7, 'L', 1, 0, ftBoolean, 1, 0},    {7, 'M', 10, 0, ftMemo, 10, 0},
@@ -191,6 +191,8 @@ TEST(TableHeader, TypeLettersMapToFieldTypes) {
       {25, 'M', 4, 0, ftMemo, 4, 0},      {25, 'M', 10, 0, ftMemo, 10, 0},
       {25, 'M', 7, 0, ftMemo, 4, 0},      {25, 'G', 10, 0, ftDBaseOle, 10, 0},
       {25, 'T', 8, 0, ftDateTime, 8, 0},  {25, '0', 1, 0, ftBytes, 1, 0},
+      {25, 'V', 10, 0, ftString, 10, 0},  {25, 'Q', 6, 0, ftBytes, 6, 0},
+      {25, 'W', 4, 0, ftBlob, 4, 0},
   };
   for (const TypeCase& c : cases) {
     const auto mapping = dbf::MapTypeLetter(c.level, c.letter, c.width, c.decimals, true);
@@ -200,6 +202,7 @@ TEST(TableHeader, TypeLettersMapToFieldTypes) {
     EXPECT_EQ(mapping->decimals, c.normalized_decimals) << c.level << " " << c.letter << c.width;
   }
   EXPECT_FALSE(dbf::MapTypeLetter(7, 'X', 1, 0, true));
+  EXPECT_FALSE(dbf::MapTypeLetter(7, 'V', 10, 0, true));
   EXPECT_FALSE(dbf::MapTypeLetter(25, '+', 4, 0, true));
   EXPECT_EQ(dbf::MapTypeLetter(7, 'Y', 8, 0, false)->field_type, ftCurrency);
 }

@@ -170,7 +170,7 @@ TEST(DumpCommandTest, ShowsEveryKindOfValueAndDeletedRecords) {
   const QJsonObject first = level3.records.at(0)["values"].toObject();
   EXPECT_EQ(first["CHARACTER"].toString(), "One");
   EXPECT_EQ(first["DATE"].toString(), "1970-01-01");
-  EXPECT_EQ(first["LOGICAL"].toBool(true), false);
+  EXPECT_EQ(first["LOGICAL"].toBool(false), true);  // stored as "Y"
   EXPECT_EQ(first["MEMO"].toString(), "First memo\r\n");
 
   const Dump level7 = DumpOf(kExternal / "dbase_8c.dbf");

@@ -1,7 +1,9 @@
 #include "bankwriter/bank_writer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
+#include <chrono>
 #include <fstream>
 #include <stdexcept>
 
@@ -37,6 +39,12 @@ constexpr std::size_t kFoxNextBlockOffset = 0;        // 32-bit BE
 constexpr std::size_t kFoxBlockLengthOffset = 6;      // 16-bit BE
 constexpr std::uint32_t kCountedMarker = 0x0008FFFF;  // FF FF 08 00 read little-endian
 constexpr std::uint32_t kFoxTextType = 1;
+// Version byte bit 3: a dBase IV memo file.
+constexpr std::uint8_t kDbaseIVMemoBit = 0x08;
+// Visual FoxPro 9: the version byte of tables with varchar, varbinary or blob fields, and the
+// _NullFlags field (type 0, flags: a system field holding binary data).
+constexpr std::uint8_t kVisualFoxPro9Version = 0x32;
+constexpr std::uint8_t kNullFlagsFieldFlags = 0x05;
 
 void PutFixed16LE(std::uint8_t* out, std::uint32_t value) {
   out[0] = static_cast<std::uint8_t>(value);
@@ -57,6 +65,15 @@ char UpperLetter(char type) {
   return static_cast<char>(std::toupper(static_cast<unsigned char>(type)));
 }
 
+bool IsVariableLength(int level, const FieldSpec& field) {
+  const char type = UpperLetter(field.type);
+  return level == 25 && (type == 'V' || type == 'Q');
+}
+
+bool IsNullCapable(int level, const FieldSpec& field) {
+  return level == 25 && (field.flags & TableWriter::kNullable) != 0;
+}
+
 bool IsBinaryCell(int level, char type) {
   switch (UpperLetter(type)) {
     case 'I':
@@ -68,6 +85,7 @@ bool IsBinaryCell(int level, char type) {
     case 'B':
     case 'T':
     case 'Y':
+    case 'Q':
       return level == 25;
     default:
       return false;
@@ -132,7 +150,73 @@ int TableWriter::AddRecord(std::vector<Cell> cells, bool deleted) {
 
 bool TableWriter::IsMemoField(const FieldSpec& field) const {
   const char type = UpperLetter(field.type);
-  return type == 'M' || type == 'G' || (type == 'B' && level_ != 25);
+  return type == 'M' || type == 'G' || (type == 'B' && level_ != 25) ||
+         (type == 'W' && level_ == 25);
+}
+
+std::vector<FieldSpec> TableWriter::StoredFields() const {
+  std::vector<FieldSpec> fields = fields_;
+  const int bits = NullFlagBits();
+  const bool declared = std::any_of(fields_.begin(), fields_.end(), [](const FieldSpec& field) {
+    std::string name = field.name;
+    for (char& c : name) c = UpperLetter(c);
+    return name == "_NULLFLAGS";
+  });
+  if (bits > 0 && !declared) {
+    fields.push_back({"_NullFlags", '0', (bits + 7) / 8, 0, kNullFlagsFieldFlags});
+  }
+  return fields;
+}
+
+int TableWriter::NullFlagBits() const {
+  int bits = 0;
+  for (const FieldSpec& field : fields_) {
+    bits += IsVariableLength(level_, field) ? 1 : 0;
+    bits += IsNullCapable(level_, field) ? 1 : 0;
+  }
+  return bits;
+}
+
+std::string TableWriter::NullFlagsCell(const Record& record) const {
+  std::string flags(static_cast<std::size_t>((NullFlagBits() + 7) / 8), '\0');
+  const auto set = [&flags](int bit) {
+    flags[static_cast<std::size_t>(bit / 8)] |= static_cast<char>(1 << (bit % 8));
+  };
+  int bit = 0;
+  for (std::size_t i = 0; i < fields_.size(); ++i) {
+    const FieldSpec& field = fields_[i];
+    const Cell cell = i < record.cells.size() ? record.cells[i] : Cell::Blank();
+    if (IsVariableLength(level_, field)) {
+      if (cell.kind == Cell::Kind::kText &&
+          cell.bytes.size() < static_cast<std::size_t>(StoredWidth(field))) {
+        set(bit);
+      }
+      ++bit;
+    }
+    if (IsNullCapable(level_, field)) {
+      if (cell.kind == Cell::Kind::kNull) set(bit);
+      ++bit;
+    }
+  }
+  return flags;
+}
+
+std::uint8_t TableWriter::VersionByte() const {
+  if (version_byte_) return *version_byte_;
+  const bool visual_foxpro_9 =
+      std::any_of(fields_.begin(), fields_.end(), [this](const FieldSpec& field) {
+        return IsVariableLength(level_, field) || (level_ == 25 && UpperLetter(field.type) == 'W');
+      });
+  switch (level_) {
+    case 3:
+      return HasMemo() ? 0x83 : 0x03;
+    case 4:
+      return HasMemo() ? 0x8B : 0x03;
+    case 7:
+      return HasMemo() ? 0x8C : 0x04;
+    default:
+      return visual_foxpro_9 ? kVisualFoxPro9Version : 0x30;
+  }
 }
 
 bool TableWriter::HasMemo() const {
@@ -140,10 +224,13 @@ bool TableWriter::HasMemo() const {
                      [this](const FieldSpec& field) { return IsMemoField(field); });
 }
 
-// The block size values are laid out in. dBase III readers always use 512 whatever the header
-// word says; a word of 0 cannot lay anything out, so 512 stands in for it.
+// The block size values are laid out in. A dBase III memo file (a level 3 table without the
+// dBase IV memo bit) always has 512-byte blocks whatever the header word says; elsewhere a word
+// of 0 stands for 512.
 std::uint16_t TableWriter::LayoutBlockLength() const {
-  if (level_ == 3 && layout_ != MemoLayout::kFoxPro) return 512;
+  if (level_ == 3 && layout_ != MemoLayout::kFoxPro && (VersionByte() & kDbaseIVMemoBit) == 0) {
+    return 512;
+  }
   return block_length_ == 0 ? 512 : block_length_;
 }
 
@@ -160,6 +247,7 @@ int TableWriter::StoredWidth(const FieldSpec& field) const {
       return 1;
     case 'M':
     case 'G':
+    case 'W':
       return level_ == 25 ? 4 : 10;
     case 'B':
       return level_ == 25 ? 8 : 10;
@@ -243,12 +331,20 @@ std::string TableWriter::CellBytes(const FieldSpec& field, const Cell& cell,
   const char type = UpperLetter(field.type);
   switch (cell.kind) {
     case Cell::Kind::kBlank:
+    case Cell::Kind::kNull:
       if (IsBinaryCell(level_, type) ||
-          (level_ == 25 && (type == 'M' || type == 'G') && width == 4)) {
+          (level_ == 25 && (type == 'M' || type == 'G' || type == 'W') && width == 4)) {
         return std::string(static_cast<std::size_t>(width), '\0');
       }
       return std::string(static_cast<std::size_t>(width), ' ');
     case Cell::Kind::kText:
+      if (IsVariableLength(level_, field) && cell.bytes.size() < static_cast<std::size_t>(width)) {
+        // Shorter than the cell: padded, the length in the last byte (marked in _NullFlags).
+        std::string bytes = cell.bytes;
+        bytes.resize(static_cast<std::size_t>(width) - 1, type == 'V' ? ' ' : '\0');
+        bytes.push_back(static_cast<char>(cell.bytes.size()));
+        return bytes;
+      }
       return Padded(cell.bytes, width, type == 'N' || type == 'F');
     case Cell::Kind::kRaw:
       return Padded(cell.bytes, width, false);
@@ -271,36 +367,22 @@ std::string TableWriter::CellBytes(const FieldSpec& field, const Cell& cell,
 }
 
 Bytes TableWriter::TableBytes() const {
+  const std::vector<FieldSpec> fields = StoredFields();
   const bool level7 = level_ == 7;
   const std::size_t descriptor_start = level7 ? kLevel7DescriptorStart : kFixedHeaderSize;
   const std::size_t descriptor_size = level7 ? kLevel7DescriptorSize : kDescriptorSize;
   const Bytes tail =
       header_tail_.value_or(level_ == 25 ? Bytes(kVisualFoxProBacklinkSize, 0) : Bytes{});
   const std::size_t header_length =
-      descriptor_start + descriptor_size * fields_.size() + 1 + tail.size();
+      descriptor_start + descriptor_size * fields.size() + 1 + tail.size();
   std::size_t record_length = 1;
-  for (const FieldSpec& field : fields_) record_length += StoredWidth(field);
+  for (const FieldSpec& field : fields) record_length += StoredWidth(field);
   if (header_length > 0xFFFF || record_length > 0xFFFF) {
     throw std::invalid_argument("header or record longer than 65535 bytes");
   }
 
   Bytes out(header_length, 0);
-  std::uint8_t version = 0;
-  switch (level_) {
-    case 3:
-      version = HasMemo() ? 0x83 : 0x03;
-      break;
-    case 4:
-      version = HasMemo() ? 0x8B : 0x03;
-      break;
-    case 7:
-      version = HasMemo() ? 0x8C : 0x04;
-      break;
-    default:
-      version = 0x30;
-      break;
-  }
-  out[kVersionOffset] = version_byte_.value_or(version);
+  out[kVersionOffset] = VersionByte();
   std::copy(std::begin(kFixedDate), std::end(kFixedDate), out.begin() + kDateOffset);
   PutFixed32LE(&out[kRecordCountOffset], static_cast<std::uint32_t>(records_.size()));
   PutFixed16LE(&out[kHeaderLengthOffset], static_cast<std::uint32_t>(header_length));
@@ -312,8 +394,9 @@ Bytes TableWriter::TableBytes() const {
     std::copy(name.begin(), name.end(), out.begin() + kLevel7DriverNameOffset);
   }
 
-  for (std::size_t i = 0; i < fields_.size(); ++i) {
-    const FieldSpec& field = fields_[i];
+  std::uint32_t displacement = 1;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const FieldSpec& field = fields[i];
     std::uint8_t* descriptor = &out[descriptor_start + i * descriptor_size];
     const std::string name = field.name.substr(0, level7 ? 31 : 10);
     std::copy(name.begin(), name.end(), descriptor);
@@ -327,10 +410,14 @@ Bytes TableWriter::TableBytes() const {
       descriptor[16] = static_cast<std::uint8_t>(width);
       const bool wide_text = level_ == 25 && UpperLetter(field.type) == 'C';
       descriptor[17] = static_cast<std::uint8_t>(wide_text ? width >> 8 : field.decimals);
-      if (level_ == 25) descriptor[18] = field.flags;
+      if (level_ == 25) {
+        PutFixed32LE(descriptor + 12, displacement);  // the field's offset in the record
+        descriptor[18] = field.flags;
+      }
     }
+    displacement += static_cast<std::uint32_t>(width);
   }
-  out[descriptor_start + descriptor_size * fields_.size()] = kDescriptorTerminator;
+  out[descriptor_start + descriptor_size * fields.size()] = kDescriptorTerminator;
   std::copy(tail.begin(), tail.end(), out.end() - static_cast<std::ptrdiff_t>(tail.size()));
 
   const std::vector<std::uint32_t> blocks = MemoBlocks();
@@ -342,6 +429,10 @@ Bytes TableWriter::TableBytes() const {
       const std::uint32_t block = cell.kind == Cell::Kind::kMemo ? blocks[value_index++] : 0;
       const std::string bytes = CellBytes(fields_[i], cell, block);
       out.insert(out.end(), bytes.begin(), bytes.end());
+    }
+    if (fields.size() > fields_.size()) {
+      const std::string flags = NullFlagsCell(record);
+      out.insert(out.end(), flags.begin(), flags.end());
     }
   }
   if (end_of_file_marker_) out.push_back(kEndOfFile);
@@ -389,6 +480,21 @@ std::string PictureValue(std::string_view tag, std::string_view picture_file) {
   value.append(tag);
   value.append(picture_file);
   return value;
+}
+
+std::string TimestampCell(int year, int month, int day, int hour, int minute, int second,
+                          int millisecond) {
+  using namespace std::chrono;
+  const sys_days date{std::chrono::year{year} / month / day};
+  // Day 1 is 0001-01-01.
+  const sys_days day_zero = sys_days{std::chrono::year{1} / 1 / 1} - days{1};
+  const double milliseconds = static_cast<double>((date - day_zero).count()) * 86400000.0 +
+                              ((hour * 60.0 + minute) * 60.0 + second) * 1000.0 + millisecond;
+  const auto word = std::bit_cast<std::uint64_t>(milliseconds);
+  std::string cell(8, '\0');
+  for (int i = 0; i < 8; ++i)
+    cell[static_cast<std::size_t>(i)] = static_cast<char>(word >> (56 - 8 * i));
+  return cell;
 }
 
 TableWriter QuestionBank(std::vector<Question> questions) {

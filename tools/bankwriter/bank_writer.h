@@ -1,6 +1,8 @@
 // A small writer of dBase tables and memo files, for test fixtures and the bank tool.
 // It writes levels 3, 4, 7 and 25 with dBase (counted or terminated values) or FoxPro memo
 // files, deleted records, any extra fields, and lets a caller patch any byte afterwards.
+// At level 25 it writes the Visual FoxPro 9 fields too: V (varchar), Q (varbinary), W (blob)
+// and null-capable fields, with the _NullFlags field that they need.
 #pragma once
 
 #include <array>
@@ -16,8 +18,8 @@ namespace bankwriter {
 using Bytes = std::vector<std::uint8_t>;
 
 struct FieldSpec {
-  std::string name;  // stored as given (up to 10 chars at levels 3/4/25, 31 at level 7)
-  char type = 'C';   // type letter as stored: C N F D L M B G I + O @ T Y 0 ...
+  std::string name;  // bytes stored as given (up to 10 at levels 3/4/25, 31 at level 7)
+  char type = 'C';   // type letter as stored: C N F D L M B G I + O @ T Y 0 V Q W ...
   int width = 0;     // stored width; 0 = the usual width of the letter (M/B/G 10, L 1, ...)
   int decimals = 0;
   std::uint8_t flags = 0;  // level 25 descriptor byte 18 (2 = the field can hold a null)
@@ -31,9 +33,13 @@ enum class MemoLayout {
 
 // One cell as the caller gives it.
 struct Cell {
-  enum class Kind { kBlank, kText, kMemo, kRaw } kind = Kind::kBlank;
-  std::string bytes;  // text (padded), memo value (stored in the memo file), or raw cell bytes
+  enum class Kind { kBlank, kText, kMemo, kRaw, kNull } kind = Kind::kBlank;
+  // text (padded; a level 25 V or Q value shorter than its cell gets its length marked), memo
+  // value (stored in the memo file), or raw cell bytes
+  std::string bytes;
   static Cell Blank() { return {}; }
+  // Level 25: a blank cell whose null bit is set (the field must be null-capable).
+  static Cell Null() { return {Kind::kNull, {}}; }
   static Cell Text(std::string text) { return {Kind::kText, std::move(text)}; }
   static Cell Memo(std::string value) { return {Kind::kMemo, std::move(value)}; }
   static Cell Raw(std::string cell) { return {Kind::kRaw, std::move(cell)}; }
@@ -55,6 +61,9 @@ class TableWriter {
   void SetVersionByte(std::uint8_t version);
   // Whether the end-of-file byte 0x1A follows the last record (default yes).
   void SetEndOfFileMarker(bool present);
+
+  // Level 25 descriptor byte 18: the field can hold a null.
+  static constexpr std::uint8_t kNullable = 0x02;
 
   // Appends a record; cells are matched to fields by position. Returns its 1-based number.
   int AddRecord(std::vector<Cell> cells, bool deleted = false);
@@ -84,7 +93,14 @@ class TableWriter {
   bool end_of_file_marker_ = true;
 
   bool IsMemoField(const FieldSpec& field) const;
+  std::uint8_t VersionByte() const;
   std::uint16_t LayoutBlockLength() const;
+  // The fields as stored: the caller's, then at level 25 a _NullFlags field when a V, Q or
+  // null-capable field needs its bits (a V or Q field one for its length, then a null-capable
+  // field one for its null, in field order).
+  std::vector<FieldSpec> StoredFields() const;
+  int NullFlagBits() const;
+  std::string NullFlagsCell(const Record& record) const;
   int StoredWidth(const FieldSpec& field) const;
   // The first block of every memo value, in record order then field order (0 for no value).
   std::vector<std::uint32_t> MemoBlocks() const;
@@ -113,6 +129,11 @@ std::vector<FieldSpec> QuestionFields();
 
 // A picture value: 4-byte little-endian tag length, the tag, then the picture file's bytes.
 std::string PictureValue(std::string_view tag, std::string_view picture_file);
+
+// A dBase 7 timestamp cell (@): milliseconds as a big-endian double whose whole days count from
+// day 1, 0001-01-01 (proleptic Gregorian).
+std::string TimestampCell(int year, int month, int day, int hour, int minute, int second,
+                          int millisecond = 0);
 
 // A level 7 question bank with a dBase memo file in the counted layout. The values are moved
 // into the writer.
