@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "bankwriter/bank_writer.h"
 #include "tools/bank_test_support.h"
 
 namespace bank_test {
@@ -84,20 +85,25 @@ TEST(DumpCommandTest, ExternalTablesGiveTheirSummaries) {
     SCOPED_TRACE(name);
     EXPECT_EQ(dump.header["records"].toInt(), summary.records);
     EXPECT_EQ(static_cast<int>(dump.records.size()), summary.records);
+    // The stored names, _NullFlags aside: its bits show as the other fields' nulls and lengths.
+    std::vector<SummaryField> shown;
+    for (const SummaryField& field : summary.fields) {
+      if (Upper(field.name) != "_NULLFLAGS") shown.push_back(field);
+    }
     const QJsonArray fields = dump.header["fields"].toArray();
-    ASSERT_EQ(fields.size(), static_cast<qsizetype>(summary.fields.size()));
-    std::set<std::string> used;  // a repeated name gets the suffix 2, as the engine names it
-    for (std::size_t i = 0; i < summary.fields.size(); ++i) {
-      std::string expected = Upper(summary.fields[i].name);
-      for (int suffix = 2; used.contains(expected); ++suffix) {
-        expected = Upper(summary.fields[i].name) + std::to_string(suffix);
+    ASSERT_EQ(fields.size(), static_cast<qsizetype>(shown.size()));
+    std::set<std::string> used;  // a repeated name gets the suffix 2, whatever its case
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      std::string expected = shown[i].name;
+      for (int suffix = 2; used.contains(Upper(expected)); ++suffix) {
+        expected = shown[i].name + std::to_string(suffix);
       }
-      used.insert(expected);
+      used.insert(Upper(expected));
       const QJsonObject field = fields[static_cast<qsizetype>(i)].toObject();
       EXPECT_EQ(field["name"].toString().toStdString(), expected);
-      EXPECT_EQ(field["type"].toString().toStdString(), summary.fields[i].type);
-      EXPECT_EQ(field["width"].toInt(), summary.fields[i].width) << expected;
-      EXPECT_EQ(field["decimals"].toInt(), summary.fields[i].decimals) << expected;
+      EXPECT_EQ(field["type"].toString().toStdString(), shown[i].type);
+      EXPECT_EQ(field["width"].toInt(), shown[i].width) << expected;
+      EXPECT_EQ(field["decimals"].toInt(), shown[i].decimals) << expected;
       EXPECT_TRUE(
           dump.records.front()["values"].toObject().contains(QString::fromStdString(expected)));
     }
@@ -183,7 +189,7 @@ TEST(DumpCommandTest, ShowsEveryKindOfValueAndDeletedRecords) {
   const QJsonObject chai = foxpro.records.at(0)["values"].toObject();
   EXPECT_EQ(chai["PRODUCTNAM"].toString(), "Chai");
   EXPECT_EQ(chai["UNITPRICE"].toDouble(), 18.0);
-  EXPECT_EQ(chai["_NULLFLAGS"].toObject()["length"].toInt(), 1);
+  EXPECT_FALSE(chai.contains("_NULLFLAGS") || chai.contains("_NullFlags"));
 
   const Dump cyrillic = DumpOf(kExternal / "cp1251.dbf");  // code page 1251 bytes: not UTF-8
   EXPECT_TRUE(cyrillic.records.at(0)["values"].toObject()["NAME"].toObject().contains("base64"));
@@ -192,6 +198,75 @@ TEST(DumpCommandTest, ShowsEveryKindOfValueAndDeletedRecords) {
   EXPECT_EQ(broken.exit_code, 1);
   EXPECT_EQ(broken.out, "");
   EXPECT_NE(broken.err.find("dbase_02.dbf: error: "), std::string::npos);
+}
+
+// Field names decoded from the table's code page, never upper-cased byte by byte.
+TEST(DumpCommandTest, FieldNamesInTheTablesCodePage) {
+  const struct {
+    std::uint8_t language_driver;
+    std::string stored;
+    const char* expected;
+  } cases[] = {
+      {0x78, "\xA6\x57\xA6\x72", "\u540D\u5B57"},    // Big5 (950)
+      {0x7A, "\xB5\xE7\xBB\xB0", "\u7535\u8BDD"},    // GBK (936)
+      {0xC9, "\xE8\xEC\xFF", "\u0438\u043C\u044F"},  // 1251
+      {0x26, "\xA8\xAC\xEF", "\u0438\u043C\u044F"},  // 866
+      {0x00, "\xE9t\xE9", "\u00E9t\u00E9"},          // none: Latin-1
+      {0x78, "Name\xA6", "Name\uFFFD"},              // a lead byte cut off
+  };
+  TempFolder folder;
+  for (const auto& c : cases) {
+    bankwriter::TableWriter writer(25, {{c.stored, 'C', 2}, {"name", 'C', 2}});
+    writer.SetLanguageDriver(c.language_driver);
+    writer.AddRecord({bankwriter::Cell::Text("ab"), bankwriter::Cell::Text("cd")});
+    writer.Write(folder / "names.dbf");
+    const Dump dump = DumpOf(folder / "names.dbf");
+    const QJsonArray fields = dump.header["fields"].toArray();
+    ASSERT_EQ(fields.size(), 2);
+    const QString expected = QString::fromUtf8(c.expected);
+    EXPECT_EQ(fields[0].toObject()["name"].toString(), expected) << c.stored;
+    EXPECT_EQ(fields[1].toObject()["name"].toString(), "name");
+    EXPECT_EQ(dump.records.at(0)["values"].toObject()[expected].toString(), "ab");
+  }
+}
+
+TEST(DumpCommandTest, VisualFoxPro9TimestampsAndTypesOfOtherPrograms) {
+  TempFolder folder;
+  bankwriter::TableWriter foxpro(25, {{"NAME", 'V', 10},
+                                      {"CODE", 'V', 3, 0, bankwriter::TableWriter::kNullable},
+                                      {"RAW", 'Q', 4},
+                                      {"PIC", 'W'}});
+  foxpro.AddRecord({bankwriter::Cell::Text("Ann"), bankwriter::Cell::Null(),
+                    bankwriter::Cell::Text("\x01"), bankwriter::Cell::Memo("png")});
+  foxpro.Write(folder / "vfp.dbf");
+  const Dump vfp = DumpOf(folder / "vfp.dbf");
+  EXPECT_EQ(vfp.header["version"].toString(), "0x32");
+  EXPECT_EQ(vfp.header["fields"].toArray().size(), 4);  // _NullFlags not listed
+  const QJsonObject values = vfp.records.at(0)["values"].toObject();
+  EXPECT_EQ(values.size(), 4);
+  EXPECT_EQ(values["NAME"].toString(), "Ann");
+  EXPECT_TRUE(values["CODE"].isNull());
+  EXPECT_EQ(values["RAW"].toObject()["length"].toInt(), 1);
+  EXPECT_EQ(values["PIC"].toObject()["length"].toInt(), 3);
+
+  const Dump real = DumpOf(kExternal / "dbase_32.dbf");
+  EXPECT_EQ(real.records.at(0)["values"].toObject()["NAME"].toString(), "Bad Meets Evil");
+
+  bankwriter::TableWriter level7(7, {{"WHEN", '@'}, {"SHAPE", 'X', 3}, {"BIG", 'N', 25}});
+  level7.AddRecord({bankwriter::Cell::Raw(std::string("\x42\xCB\x40\x62\xAA\x88\0\0", 8)),
+                    bankwriter::Cell::Raw("\x01xy"), bankwriter::Cell::Text("123456")});
+  level7.AddRecord({bankwriter::Cell::Raw(bankwriter::TimestampCell(2024, 2, 29, 13, 45, 30, 250)),
+                    bankwriter::Cell::Raw("abc"), bankwriter::Cell::Blank()});
+  level7.AddRecord({bankwriter::Cell::Raw(std::string(8, '\0'))});
+  level7.Write(folder / "level7.dbf");
+  const Dump dbase7 = DumpOf(folder / "level7.dbf");
+  ASSERT_EQ(dbase7.records.size(), 3u);
+  const QJsonObject first = dbase7.records[0]["values"].toObject();
+  EXPECT_EQ(first["WHEN"].toString(), "1900-01-01T00:00:00");
+  EXPECT_EQ(first["SHAPE"].toObject()["base64"].toString(), "AXh5");
+  EXPECT_EQ(first["BIG"].toInt(), 123456);
+  EXPECT_EQ(dbase7.records[1]["values"].toObject()["WHEN"].toString(), "2024-02-29T13:45:30.250");
+  EXPECT_TRUE(dbase7.records[2]["values"].toObject()["WHEN"].isNull());
 }
 
 }  // namespace

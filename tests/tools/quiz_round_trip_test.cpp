@@ -53,7 +53,8 @@ QJsonObject RecordValues(const ExpectedQuestion& question) {
   return values;
 }
 
-// The "values" of every record that `dump` lists (the bank stores field names in capitals).
+// The "values" of every record that `dump` lists, keyed by the field names in capitals (dump
+// shows the names as stored; the program finds them whatever their case).
 std::vector<QJsonObject> DumpedRecords(const std::string& table) {
   const CommandResult result = RunTool({"dump", table});
   EXPECT_EQ(result.exit_code, 0) << result.err;
@@ -62,8 +63,11 @@ std::vector<QJsonObject> DumpedRecords(const std::string& table) {
   std::string line;
   std::getline(lines, line);  // the header
   while (std::getline(lines, line)) {
-    records.push_back(
-        QJsonDocument::fromJson(QByteArray::fromStdString(line)).object()["values"].toObject());
+    const QJsonObject values =
+        QJsonDocument::fromJson(QByteArray::fromStdString(line)).object()["values"].toObject();
+    QJsonObject upper;
+    for (auto it = values.begin(); it != values.end(); ++it) upper[it.key().toUpper()] = *it;
+    records.push_back(upper);
   }
   return records;
 }

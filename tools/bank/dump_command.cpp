@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bank/base64.h"
+#include "bank/code_page_text.h"
 #include "bank/json.h"
 #include "bank/sha256.h"
 #include "dbf/blob_stream.h"
@@ -92,14 +93,17 @@ class TableDumper {
     file_.Open(name_, /*read_only=*/true, /*exclusive=*/false);
     fixed_header_.resize(tf::kFixedHeaderSize);
     file_.ReadAt(0, fixed_header_.data(), fixed_header_.size());  // as stored, zeros past the end
-    std::set<std::string> used;
-    for (const dbf::TDbfFieldDef& field : file_.Fields()) {
-      std::string unique = field.name;
-      for (int suffix = 2; used.contains(unique); ++suffix) {
-        unique = field.name + std::to_string(suffix);
+    std::set<std::string> used;  // upper case: names that differ only in case are the same
+    const auto& fields = file_.Fields();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      if (static_cast<int>(i) == file_.NullFlagsField()) continue;
+      const std::string name = DecodeCodePage(fields[i].stored_name, file_.FileCodePage());
+      std::string unique = name;
+      for (int suffix = 2; used.contains(UpperAscii(unique)); ++suffix) {
+        unique = name + std::to_string(suffix);
       }
-      used.insert(unique);
-      keys_.push_back(std::move(unique));
+      used.insert(UpperAscii(unique));
+      shown_.push_back({i, std::move(unique)});
     }
   }
 
@@ -138,13 +142,12 @@ class TableDumper {
       out_ << "null";
     }
     out_ << ",\"fields\":[";
-    const auto& fields = file_.Fields();
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-      if (i > 0) out_ << ',';
-      out_ << "{\"name\":" << JsonText(keys_[i])
-           << ",\"type\":" << JsonText(std::string(1, fields[i].type_letter))
-           << ",\"width\":" << fields[i].stored_width << ",\"decimals\":" << fields[i].decimals
-           << '}';
+    for (std::size_t k = 0; k < shown_.size(); ++k) {
+      const dbf::TDbfFieldDef& field = file_.Fields()[shown_[k].index];
+      if (k > 0) out_ << ',';
+      out_ << "{\"name\":" << JsonString(shown_[k].key)
+           << ",\"type\":" << JsonText(std::string(1, field.type_letter))
+           << ",\"width\":" << field.stored_width << ",\"decimals\":" << field.decimals << '}';
     }
     out_ << "]}\n";
   }
@@ -168,21 +171,41 @@ class TableDumper {
     const bool deleted = !record.empty() && record[0] == tf::kDeletedFlag;
     out_ << "{\"record\":" << number << ",\"deleted\":" << (deleted ? "true" : "false")
          << ",\"values\":{";
-    const auto& fields = file_.Fields();
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-      if (i > 0) out_ << ',';
-      out_ << JsonText(keys_[i]) << ':' << ValueOf(fields[i], dbf::CellOf(record, fields[i]));
+    const std::span<const std::uint8_t> null_flags = file_.NullFlagsCell(record);
+    for (std::size_t k = 0; k < shown_.size(); ++k) {
+      const dbf::TDbfFieldDef& field = file_.Fields()[shown_[k].index];
+      if (k > 0) out_ << ',';
+      out_ << JsonString(shown_[k].key) << ':';
+      if (dbf::NullFlagBit(null_flags, field.null_position)) {
+        out_ << "null";
+      } else {
+        out_ << ValueOf(field, dbf::ValueBytesOf(record, field, null_flags));
+      }
     }
     out_ << "}}\n";
   }
 
   bool IsMemoCell(const dbf::TDbfFieldDef& field) const {
     return field.type_letter == 'M' || field.type_letter == 'G' ||
-           (field.type_letter == 'B' && file_.Level() != 25);
+           (field.type_letter == 'B' && file_.Level() != 25) ||
+           (field.type_letter == 'W' && field.field_type == dbf::ftBlob);
+  }
+
+  static std::string UpperAscii(std::string text) {
+    for (char& c : text) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return text;
   }
 
   std::string ValueOf(const dbf::TDbfFieldDef& field, std::span<const std::uint8_t> cell) {
     if (IsMemoCell(field)) return MemoValueOf(field, cell);
+    const std::string_view bytes(reinterpret_cast<const char*>(cell.data()), cell.size());
+    if (field.field_type == dbf::ftUnknown) {
+      return "{\"base64\":" + JsonString(EncodeBase64(bytes)) + "}";
+    }
+    if (field.type_letter == 'Q') return JsonBinary(bytes);
+    if (field.type_letter == 'V') return JsonText(bytes);
     const dbf::CellValue value = dbf::DecodeScalarCell(cell, field, file_.Level());
     if (field.type_letter == 'C') {
       const auto* text = std::get_if<std::string>(&value);
@@ -215,7 +238,12 @@ class TableDumper {
   std::ostream& out_;
   dbf::TDbfFile file_;
   std::vector<std::uint8_t> fixed_header_;
-  std::vector<std::string> keys_;
+  // The fields listed (all but _NullFlags): their index and their key.
+  struct ShownField {
+    std::size_t index;
+    std::string key;
+  };
+  std::vector<ShownField> shown_;
   dbf::TDbfBlobStream memo_value_{nullptr};
 };
 
