@@ -161,5 +161,64 @@ TEST(CheckCommandTest, AValueLargerThanTheProgramShowsIsReportedWithoutReadingIt
       << check.problems[0].message;
 }
 
+// Texts in another code page show garbled; memo values that all read empty while the memo file
+// holds data were read in another layout than their writer's.
+TEST(CheckCommandTest, NamesTextsThatAreNotUtf8AndMemoFilesThatReadEmpty) {
+  TempFolder folder;
+  std::vector<bankwriter::Question> questions(2);
+  for (auto& question : questions) {
+    question.text = "Caf\xC3\xA9?";
+    question.answers = {"a", "b", "c", "d"};
+    question.correct = {true, false, false, false};
+  }
+  questions[0].text = "Caf\xE9?";            // Latin-1
+  questions[1].answers[3] = "\xE8\xEC\xFF";  // code page 1251
+  const std::filesystem::path bank = folder / "bank.dbf";
+  bankwriter::QuestionBank(questions).Write(bank);
+  const bank::BankCheck check = bank::CheckBank(bank);
+  ASSERT_EQ(check.problems.size(), 2u);
+  EXPECT_EQ(check.Failures(), 0);
+  EXPECT_EQ(check.problems[0].record, 1);
+  EXPECT_EQ(check.problems[0].message,
+            "\"QUESTION\" is not UTF-8 text (byte 4 is not): the candidate sees garbled "
+            "characters");
+  EXPECT_EQ(check.problems[1].record, 2);
+  EXPECT_TRUE(check.problems[1].message.starts_with("\"ANSWER4\" is not UTF-8 text (byte 1 "))
+      << check.problems[1].message;
+
+  // Laid out in 64-byte blocks by a dBase IV writer, then marked as dBase III (512-byte blocks):
+  // every block number points past the end of the memo file.
+  bankwriter::TableWriter writer(3, bankwriter::QuestionFields());
+  writer.SetVersionByte(0x8B);
+  writer.SetBlockLength(64);
+  for (int i = 0; i < 3; ++i) {
+    std::vector<bankwriter::Cell> cells = {bankwriter::Cell::Memo("Q")};
+    for (int k = 0; k < 4; ++k) {
+      cells.push_back(bankwriter::Cell::Memo("answer"));
+      cells.push_back(bankwriter::Cell::Flag(k == 0));
+    }
+    writer.AddRecord(cells);
+  }
+  bankwriter::Bytes table = writer.TableBytes();
+  table[0] = 0x83;
+  bankwriter::WriteBytes(folder / "shifted.dbf", table);
+  bankwriter::WriteBytes(folder / "shifted.dbt", writer.MemoBytes());
+  // Each question reads empty, and the table as a whole says why.
+  const bank::BankCheck shifted = bank::CheckBank(folder / "shifted.dbf");
+  ASSERT_EQ(shifted.problems.size(), 4u);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(shifted.problems[i].record, i + 1);
+  const bank::BankProblem& why = shifted.problems[3];
+  EXPECT_EQ(why.record, 0);
+  EXPECT_FALSE(why.fails);
+  EXPECT_TRUE(why.message.starts_with("every memo value reads empty although the memo file "))
+      << why.message;
+  EXPECT_TRUE(why.message.ends_with(
+      "shifted.dbt holds 1472 bytes: the candidate would see empty questions and answers"))
+      << why.message;
+  // Read with the block length its writer stored, the same file is fine.
+  bankwriter::WriteBytes(folder / "shifted.dbf", writer.TableBytes());
+  EXPECT_TRUE(bank::CheckBank(folder / "shifted.dbf").problems.empty());
+}
+
 }  // namespace
 }  // namespace bank_test

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/question_check.h"
+#include "bank/encoding.h"
 #include "dbf/blob_stream.h"
 #include "dbf/dbf.h"
 #include "dbview/picture_value.h"
@@ -12,6 +13,9 @@
 namespace bank {
 namespace {
 
+constexpr std::uintmax_t kMemoHeaderSize = 512;
+constexpr std::array<std::string_view, 5> kTextFields = {"Question", "Answer1", "Answer2",
+                                                         "Answer3", "Answer4"};
 constexpr std::array<std::string_view, 4> kFlagFields = {"A1Correct", "A2Correct", "A3Correct",
                                                          "A4Correct"};
 constexpr std::array<std::string_view, 5> kPictureFields = {"Image", "Image1", "Image2", "Image3",
@@ -36,6 +40,10 @@ class BankChecker {
     for (app::QuestionProblem& problem : app::QuestionTableProblems(table_)) {
       Fails(0, std::move(problem.message));
     }
+    for (std::string_view name : kTextFields) {
+      const dbf::TField* field = table_.FindField(name);
+      if (field != nullptr && field->DataType() == dbf::ftMemo) text_fields_.push_back(field);
+    }
     for (std::string_view name : kFlagFields) flag_fields_.push_back(table_.FindField(name));
     for (std::string_view name : kPictureFields) {
       const dbf::TField* field = table_.FindField(name);
@@ -54,7 +62,9 @@ class BankChecker {
       }
       table_.GoToRecord(record);
       CheckRecord(record);
+      NoteMemoValues();
     }
+    CheckMemoValuesRead();
     return std::move(check_);
   }
 
@@ -75,6 +85,9 @@ class BankChecker {
     const auto failed = [&failed_fields](const dbf::TField& field) {
       return std::ranges::find(failed_fields, field.FieldName()) != failed_fields.end();
     };
+    for (const dbf::TField* field : text_fields_) {
+      if (!failed(*field)) CheckText(record, *field);
+    }
     CheckSomeAnswerCorrect(record, failed);
     for (const dbf::TField* field : picture_fields_) {
       if (!failed(*field)) CheckPictureDecodes(record, *field);
@@ -93,6 +106,45 @@ class BankChecker {
     }
   }
 
+  // Texts reach the screen and the reports as UTF-8: text saved in another code page shows
+  // garbled.
+  void CheckText(std::int32_t record, const dbf::TField& field) {
+    if (table_.IsNull(field)) return;
+    const std::string text = dbf::ValueText(table_.FieldValue(field));
+    const std::optional<std::size_t> bad = FirstNonUtf8Byte(text);
+    if (!bad) return;
+    LooksWrong(record, "\"" + field.FieldName() + "\" is not UTF-8 text (byte " +
+                           std::to_string(*bad + 1) +
+                           " is not): the candidate sees garbled characters");
+  }
+
+  // Whether the memo and binary cells that hold a block number give any bytes at all.
+  void NoteMemoValues() {
+    for (const auto& field : table_.Fields()) {
+      if (memo_data_seen_) return;
+      if (!field->IsBlob() || table_.IsNull(*field)) continue;
+      ++memo_cells_;
+      try {
+        memo_data_seen_ = table_.OpenValueStream(*field)->Size() > 0;
+      } catch (const dbf::Exception&) {
+        memo_data_seen_ = true;  // a value too large to read: the file holds data
+      }
+    }
+  }
+
+  // Every memo value empty while the memo file holds more than its header: the file was read
+  // in another layout than its writer's (block length, value layout), and the candidate would
+  // see empty questions and answers.
+  void CheckMemoValuesRead() {
+    if (memo_cells_ == 0 || memo_data_seen_) return;
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(table_.MemoFileName(), error);
+    if (error || size <= kMemoHeaderSize) return;
+    LooksWrong(0, "every memo value reads empty although the memo file " + table_.MemoFileName() +
+                      " holds " + std::to_string(size) +
+                      " bytes: the candidate would see empty questions and answers");
+  }
+
   // The question check reads the tags; decoding shows whether the picture itself is sound.
   void CheckPictureDecodes(std::int32_t record, const dbf::TField& field) {
     if (table_.IsNull(field)) return;
@@ -106,8 +158,11 @@ class BankChecker {
 
   dbf::TDbf table_{"Dbf1"};
   BankCheck check_;
+  std::vector<const dbf::TField*> text_fields_;
   std::vector<const dbf::TField*> flag_fields_;
   std::vector<const dbf::TField*> picture_fields_;
+  std::int64_t memo_cells_ = 0;
+  bool memo_data_seen_ = false;
 };
 
 }  // namespace
