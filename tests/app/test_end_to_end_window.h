@@ -102,8 +102,13 @@ class TestWindow {
  public:
   TestWindow(const Settings& settings, const std::vector<bankwriter::Question>& questions,
              std::vector<std::int32_t> random_numbers = {1}, std::string computer_label = "PC7")
+      : TestWindow(settings, bankwriter::QuestionBank(questions), std::move(random_numbers),
+                   std::move(computer_label)) {}
+  // The bank as a table writer lays it out (any level, memo layout, extra fields).
+  TestWindow(const Settings& settings, const bankwriter::TableWriter& bank,
+             std::vector<std::int32_t> random_numbers = {1}, std::string computer_label = "PC7")
       : random_(std::move(random_numbers)), previous_folder_(std::filesystem::current_path()) {
-    bankwriter::QuestionBank(questions).Write(folder_.path() / settings.bank_table);
+    bank.Write(folder_.path() / settings.bank_table);
     WriteText(folder_.path() / "zsettings.txt", SettingsFileText(settings));
     WriteText(folder_.path() / "zorvikpath.txt", folder_.DataFolder() + "\r\n" + computer_label);
     std::filesystem::current_path(folder_.path());
