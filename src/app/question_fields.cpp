@@ -7,7 +7,11 @@ std::string AnswerTextField(int stored_answer) {
 }
 
 std::string CorrectFlagField(int stored_answer) {
-  return "A" + std::to_string(stored_answer) + "Correct";
+  // Appended piece by piece: GCC 12 at -O3 takes "literal" + std::string for an overlapping copy.
+  std::string name = "A";
+  name += std::to_string(stored_answer);
+  name += "Correct";
+  return name;
 }
 
 std::string AnswerPictureField(int stored_answer) {

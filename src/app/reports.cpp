@@ -180,7 +180,12 @@ std::string ReportPathStem(const std::string& data_folder, const toolkit::Date& 
 }
 
 std::string ReportPath(const std::string& data_folder, const std::string& stem, int copy) {
-  std::string tail = copy > 1 ? "-" + std::to_string(copy) : "";
+  // Appended piece by piece: GCC 12 at -O3 takes "-" + std::string for an overlapping copy.
+  std::string tail;
+  if (copy > 1) {
+    tail = "-";
+    tail += std::to_string(copy);
+  }
   tail += kReportExtension;
   const std::size_t room = kMaxPathBytes > tail.size() ? kMaxPathBytes - tail.size() : 0;
   const std::string_view cut_stem = CutUtf8(stem, room);
