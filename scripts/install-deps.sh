@@ -1,16 +1,37 @@
 #!/usr/bin/env bash
-# Installs what a fresh Debian 12 machine lacks to build, run and test Zorvikan.
-# Skips packages that are already present; does nothing (quickly) when all are.
+# Installs what a fresh Debian 12 machine lacks for Zorvikan. Skips packages that are already
+# present; does nothing (quickly) when all are.
+#
+# Usage: scripts/install-deps.sh           what building and running the program need
+#        scripts/install-deps.sh --tests   that, and what the tests, the sanitizer and fuzz
+#                                          builds and the Debian package's checks need
 set -euo pipefail
 
-packages=(
+# Building and running: the compiler and Qt, the picture format plugins the question banks
+# use, a font, and Xvfb for starting the window on a machine without a display.
+build_and_run=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-image-formats-plugins libqt6svg6
-  libgtest-dev libgmock-dev googletest
-  clang libclang-rt-14-dev
+  qt6-base-dev qt6-image-formats-plugins
   fonts-dejavu-core xvfb xauth
   chromium
 )
+
+# Testing: GoogleTest; Qt's SVG plugin (the picture boxes must refuse SVG even when Qt could
+# read it); clang for the sanitizer and fuzz builds; file (cpack's dependency scan) and
+# lintian for the Debian package.
+tests=(
+  libgtest-dev libgmock-dev googletest
+  libqt6svg6
+  clang libclang-rt-14-dev
+  file lintian
+)
+
+packages=("${build_and_run[@]}")
+case "${1:-}" in
+  "") ;;
+  --tests) packages+=("${tests[@]}") ;;
+  *) echo "usage: $0 [--tests]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
