@@ -1,13 +1,23 @@
-// Zorvikan: one timed multiple-choice test per run. The program reads no command-line arguments
-// (the toolkit is given only the program's name) and ends with exit code 0 when the window is
-// closed.
+// Zorvikan: one timed multiple-choice test per run, set up by its files. The command line holds
+// only --help and --version (the toolkit is given only the program's name); the program ends
+// with exit code 0 when the window is closed.
+#include <iostream>
+
+#include "app/command_line.h"
 #include "app/form1.h"
 #include "app/startup.h"
 #include "toolkit/clock.h"
 #include "toolkit/error_box.h"
 #include "toolkit/random.h"
 
-int main(int /*argc*/, char** argv) {
+int main(int argc, char** argv) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  if (const std::optional<int> exit_code =
+          app::AnswerCommandLine(arguments, std::cout, std::cerr)) {
+    return *exit_code;
+  }
+
   app::InitialiseMainUnit();
   app::RegisterApplicationIcon();
 

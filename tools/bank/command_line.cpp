@@ -15,6 +15,7 @@
 #include "bank/results_command.h"
 #include "bank/settings_command.h"
 #include "bank/stats_command.h"
+#include "zorvikan/version.h"
 
 namespace bank {
 namespace {
@@ -35,6 +36,10 @@ constexpr std::string_view kMainHelp =
     "  stats DATAFOLDER               a statistics page of the tests: which questions worked\n"
     "  settings OPTIONS [-o FILE]     write a settings file zsettings.txt\n"
     "  settings --check FILE          read a settings file as the program does and report\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help                     show this help\n"
+    "  --version                      show the version\n"
     "\n"
     "Run 'zorvikan-bank COMMAND --help' for the options of a command.\n"
     "Exit codes: 0 success, 1 failure, 2 wrong command line.\n";
@@ -430,6 +435,10 @@ int RunCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
   }
   if (arguments[0] == "-h" || arguments[0] == "--help" || arguments[0] == "help") {
     out << kMainHelp;
+    return kExitSuccess;
+  }
+  if (arguments[0] == "--version") {
+    out << kProgram << ' ' << zorvikan::kVersion << '\n';
     return kExitSuccess;
   }
   for (const Command& command : kCommands) {
