@@ -153,7 +153,10 @@ class TableDumper {
   }
 
   static std::string TwoDigits(int value) {
-    return (value < 10 ? "0" : "") + std::to_string(value);
+    // Appended piece by piece: GCC 12 at -O3 takes "literal" + std::string for an overlapping copy.
+    std::string digits = value < 10 ? "0" : "";
+    digits += std::to_string(value);
+    return digits;
   }
 
   std::string DriverName() const {

@@ -264,7 +264,8 @@ std::string CsvNumber(std::string_view text) {
 std::string CsvText(std::string_view text) {
   std::string cell(text);
   if (!cell.empty() && std::string_view("=+-@\t\r").find(cell.front()) != std::string_view::npos) {
-    cell.insert(0, "'");
+    // A character, not a literal: GCC 12 at -O3 takes inserting a literal for an overlapping copy.
+    cell.insert(cell.begin(), '\'');
   }
   if (cell.find_first_of(",\"\r\n") == std::string::npos && cell == Trimmed(cell)) return cell;
   std::string quoted = "\"";
