@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the unit and window tests,
-# the engine's tests under AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzzers.
+# the engine's tests under AddressSanitizer and UndefinedBehaviorSanitizer, the fuzzers, and
+# the Release build of the Debian package checked by lintian. Warnings are errors here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,3 +27,6 @@ CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo 
   -DZORVIK_WERROR=ON -DZORVIK_FUZZ=ON -DZORVIK_TESTS=OFF -DZORVIK_BENCH=OFF
 cmake --build build-fuzz -j "$jobs" --target fuzzers
 ./scripts/run-fuzzers.sh build-fuzz
+
+echo "== Release build, Debian package and lintian"
+./scripts/package.sh -DZORVIK_WERROR=ON
