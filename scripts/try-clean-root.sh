@@ -89,12 +89,16 @@ case "$trial" in
       --no-install-recommends /tmp/$(basename "$deb") xvfb xauth >/dev/null"
     inside 'zorvikan --version && zorvikan-bank --version &&
       zorvikan-bank check /usr/share/zorvikan/sample/sample.dbf | tail -n 1'
-    echo "== the window on the installed sample, under Xvfb: still up after 20 seconds"
-    status=0
+    echo "== the window on the installed sample, under Xvfb: up after 10 seconds, bank open"
+    inside 'DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+      x11-utils >/dev/null'
     inside 'cp -r /usr/share/zorvikan/sample /root/sample && cd /root/sample &&
       printf "%s/\r\n%s\r\n" "$PWD" clean-root >zorvikpath.txt &&
-      timeout 20 xvfb-run -a zorvikan' || status=$?
-    [ "$status" -eq 124 ] || { echo "FAIL: the window ended with $status before 20 seconds"; exit 1; }
+      xvfb-run -a bash -c "zorvikan & sleep 10; xwininfo -root -tree >/tmp/windows.txt; kill \$!"'
+    # The caption names the question table once the bank is open.
+    grep 'Zorvikan https://' "$root/tmp/windows.txt" | grep -q 'sample.dbf' ||
+      { echo "FAIL: no test window on the sample bank:"; cat "$root/tmp/windows.txt"; exit 1; }
+    grep 'Zorvikan https://' "$root/tmp/windows.txt" | head -n 1
     echo "PASS: package"
     ;;
   *)
