@@ -13,16 +13,16 @@ build_and_run=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-image-formats-plugins
   fonts-dejavu-core xvfb xauth
-  chromium
 )
 
 # Testing: GoogleTest; Qt's SVG plugin (the picture boxes must refuse SVG even when Qt could
-# read it); clang for the sanitizer and fuzz builds; file (cpack's dependency scan) and
-# lintian for the Debian package.
+# read it); clang for the sanitizer and fuzz builds; chromium for the statistics page's browser
+# test; file (cpack's dependency scan) and lintian for the Debian package.
 tests=(
   libgtest-dev libgmock-dev googletest
   libqt6svg6
   clang libclang-rt-14-dev
+  chromium
   file lintian
 )
 
