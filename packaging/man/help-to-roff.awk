@@ -1,5 +1,6 @@
-# Turns a --help text into man page source: the usage line in bold, paragraphs filled by the
-# formatter, and each two-column list ("  TERM   description") as tagged paragraphs.
+# Turns a --help text into man page source: the usage line (and its indented continuation
+# lines) in bold, paragraphs filled by the formatter, and each two-column list
+# ("  TERM   description") as tagged paragraphs.
 #
 # A list item starts with two blanks, its term and then two or more blanks before the
 # description; a line that starts with more blanks continues the description above it.
@@ -25,9 +26,16 @@ function emit(line) {
 /^Usage: / {
   sub(/^Usage: /, "")
   emit(".B " escape($0))
+  in_usage = 1
   in_list = 0
   next
 }
+in_usage && /^  +[^ ]/ {
+  sub(/^ +/, "")
+  print ".B " escape($0)
+  next
+}
+{ in_usage = 0 }
 /^[ \t]*$/ {
   paragraph()
   in_list = 0
