@@ -14,7 +14,11 @@ double Percent(std::int64_t part, std::int64_t whole) {
 }
 
 std::string Quoted(const std::string& text) {
-  return "\"" + TextStart(text) + "\"";
+  // Appended piece by piece: GCC 12 at -O3 takes "literal" + std::string for an overlapping copy.
+  std::string quoted = "\"";
+  quoted += TextStart(text);
+  quoted += '"';
+  return quoted;
 }
 
 // The scale every test's grade fits, when there is exactly one.

@@ -487,7 +487,9 @@ std::string QuestionsCsv(const std::vector<BankNumbers>& banks) {
       for (std::size_t i = 0; i < most_answers; ++i) {
         if (i < question.answers.size()) {
           const AnswerNumbers& answer = question.answers[i];
-          csv += "," + CsvText(answer.text) + "," + (answer.correct ? "yes" : "no") + "," +
+          // The comma apart: GCC 12 at -O3 takes "," + std::string for an overlapping copy.
+          csv += ',';
+          csv += CsvText(answer.text) + "," + (answer.correct ? "yes" : "no") + "," +
                  std::to_string(answer.ticked) + "," + std::to_string(answer.shown);
         } else {
           csv += ",,,,";

@@ -62,7 +62,11 @@ int main(int argc, char** argv) {
       simulation::Candidate candidate =
           simulation::RandomCandidate(random, bank, questions, ability);
       candidate.name = kNames[i % std::size(kNames)];
-      if (i >= static_cast<int>(std::size(kNames))) candidate.name += " " + std::to_string(i + 1);
+      // Appended piece by piece: GCC 12 at -O3 takes " " + std::string for an overlapping copy.
+      if (i >= static_cast<int>(std::size(kNames))) {
+        candidate.name += ' ';
+        candidate.name += std::to_string(i + 1);
+      }
       candidate.computer = "PC" + std::to_string(i % 12 + 1);
       candidate.grade_scale = 3;
       candidate.elapsed_seconds = seconds(random);
