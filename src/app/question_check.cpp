@@ -62,7 +62,11 @@ const char* KindName(FieldKind kind) {
 }
 
 std::string Quoted(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
+  // Appended piece by piece: GCC 12 at -O3 takes "literal" + std::string for an overlapping copy.
+  std::string quoted = "\"";
+  quoted += text;
+  quoted += '"';
+  return quoted;
 }
 
 // Texts with nothing but characters of code 0 to 32 show (and are reported) as nothing.
