@@ -24,9 +24,12 @@ base=$cache/bookworm-minbase.tar
 if [ ! -f "$base" ]; then
   command -v mmdebstrap >/dev/null || apt-get install -y -qq --no-install-recommends mmdebstrap
   mkdir -p "$cache"
-  mmdebstrap --variant=minbase bookworm "$base.part" http://deb.debian.org/debian \
-    "deb http://deb.debian.org/debian bookworm-updates main" \
-    "deb http://deb.debian.org/debian-security bookworm-security main"
+  # The clean root fetches from the same package sources as this machine.
+  sources=()
+  for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
+    [ -s "$file" ] && sources+=("$file")
+  done
+  mmdebstrap --variant=minbase bookworm "$base.part" "${sources[@]}"
   mv "$base.part" "$base"
 fi
 
