@@ -29,14 +29,6 @@ constexpr std::array<std::string_view, kBlockLines> kLinePrefixes = {
 };
 constexpr std::string_view kPossibleSeparator = " from possible: ";
 
-constexpr std::array<std::string_view, 12> kMonthNames = {
-    "january", "february", "march",     "april",   "may",      "june",
-    "july",    "august",   "september", "october", "november", "december"};
-
-// The elapsed time's unit words: hours, minutes, seconds (Cyrillic ч, м, с).
-constexpr std::string_view kHourUnit = "\xD1\x87 : ";
-constexpr std::string_view kMinuteUnit = "\xD0\xBC : ";
-constexpr std::string_view kSecondUnit = "\xD1\x81";
 
 std::string Trimmed(std::string_view text) {
   const std::size_t first = text.find_first_not_of(' ');

@@ -14,6 +14,7 @@
 //   12 39 hyphens
 #pragma once
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -23,6 +24,14 @@
 #include "bank/question.h"
 
 namespace bank {
+
+// Words of a block as the program writes them: the month of line 10 and the units of line 9.
+inline constexpr std::array<std::string_view, 12> kMonthNames = {
+    "january", "february", "march",     "april",   "may",      "june",
+    "july",    "august",   "september", "october", "november", "december"};
+inline constexpr std::string_view kHourUnit = "\xD1\x87 : ";    // ч
+inline constexpr std::string_view kMinuteUnit = "\xD0\xBC : ";  // м
+inline constexpr std::string_view kSecondUnit = "\xD1\x81";     // с
 
 struct ResultsRow {
   int line = 0;  // where the block starts

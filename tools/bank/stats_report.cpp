@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "bank/results_log.h"
+
 namespace bank {
 namespace {
 
@@ -28,9 +30,6 @@ constexpr std::array<std::string_view, kSummaryLines> kSummaryPrefixes = {
     " ",
 };
 
-constexpr std::array<std::string_view, 12> kMonthNames = {
-    "january", "february", "march",     "april",   "may",      "june",
-    "july",    "august",   "september", "october", "november", "december"};
 constexpr std::array<std::string_view, 7> kDayNames = {"sunday",   "monday", "tuesday", "wednesday",
                                                        "thursday", "friday", "saturday"};
 

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "bank/results_log.h"
+
 namespace bank {
 namespace {
 
@@ -14,14 +16,6 @@ constexpr std::size_t kMaxAnswerVariants = 16;
 // A grade is written with one decimal: the scale fits when its grade is within half a tenth.
 constexpr double kGradeTolerance = 0.05 + 1e-9;
 
-constexpr std::array<std::string_view, 12> kMonthNames = {
-    "january", "february", "march",     "april",   "may",      "june",
-    "july",    "august",   "september", "october", "november", "december"};
-
-// The elapsed time's unit words: hours, minutes, seconds (Cyrillic ч, м, с).
-constexpr std::string_view kHourUnit = "\xD1\x87 : ";
-constexpr std::string_view kMinuteUnit = "\xD0\xBC : ";
-constexpr std::string_view kSecondUnit = "\xD1\x81";
 
 template <typename Number>
 std::optional<Number> ParseNumber(std::string_view text) {
