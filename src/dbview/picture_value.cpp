@@ -72,8 +72,11 @@ bool IsIcnsLength(std::uint32_t length, std::size_t room) {
 
 // Qt's icon reader trusts the stored lengths and reserves what they claim; a length shorter
 // than its own header or longer than the file makes it reserve gigabytes. Such a file is
-// damaged and refused before it reaches the reader.
-void CheckIcnsStructure(const TPictureFormat& format, std::span<const std::byte> picture) {
+// damaged and refused before it reaches the reader. The reader also goes on past the stored
+// file length while bytes remain, so what follows the icon (never part of it) is cut off:
+// returns the icon's own bytes.
+std::span<const std::byte> CheckIcnsStructure(const TPictureFormat& format,
+                                              std::span<const std::byte> picture) {
   const auto damaged = [&format] { ThrowInvalidGraphic(format, "damaged icon structure"); };
   if (picture.size() < kIcnsHeaderSize) damaged();
   const std::uint32_t file_length = DecodeFixed32BE(picture.subspan(4));
@@ -94,6 +97,7 @@ void CheckIcnsStructure(const TPictureFormat& format, std::span<const std::byte>
     }
     elements = elements.subspan(length);
   }
+  return picture.first(file_length);
 }
 
 // One image of a file holding several (icon sizes).
@@ -161,7 +165,7 @@ bool Shrinks(QSize drawn, QSize held) {
 DecodedPicture DecodeAtDrawnSize(const TPictureFormat& format, std::span<const std::byte> picture,
                                  const DrawnSizeOf& drawn_size) {
   SetPictureMemoryLimit();
-  if (format.CanonicalExtension() == "icns") CheckIcnsStructure(format, picture);
+  if (format.CanonicalExtension() == "icns") picture = CheckIcnsStructure(format, picture);
   QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(picture.data()),
                                              static_cast<qsizetype>(picture.size()));
   QBuffer device(&bytes);

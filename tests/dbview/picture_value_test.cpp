@@ -258,6 +258,16 @@ TEST(DecodePictureValueTest, AnAppleIconWithDamagedLengthsIsRefusedBeforeTheRead
   }
 }
 
+// Qt's icon reader reads on past the stored file length while bytes remain, and trusts an
+// element length found there: bytes after the icon must never reach it.
+TEST(DecodePictureValueTest, BytesAfterAnAppleIconAreNotPartOfIt) {
+  const std::string png = WrittenPicture(TwoColourPicture(16, 16), "png");
+  const std::string icon = AppleIcon("icp4" + Fixed32BE(8 + png.size()) + png);
+  const std::string claims_gigabytes = "icjp" + Fixed32BE(0xFFFFFFF0u) + png;
+  const DecodedPicture decoded = Decode(PictureValue("icns", icon + claims_gigabytes));
+  EXPECT_EQ(decoded.image.size(), QSize(16, 16));
+}
+
 TEST(DecodePictureValueTest, TransparencyIsDrawnOverTheWindowBackground) {
   QImage picture(4, 1, QImage::Format_ARGB32);
   picture.setPixel(0, 0, qRgba(0, 0, 0, 0));
