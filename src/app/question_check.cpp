@@ -8,7 +8,7 @@
 
 #include "app/question_fields.h"
 #include "dbf/blob_stream.h"
-#include "dbview/db_memo.h"
+#include "dbview/memo_text.h"
 #include "dbview/picture_formats.h"
 #include "dbview/picture_value.h"
 

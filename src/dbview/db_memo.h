@@ -3,20 +3,16 @@
 // itself whenever the table moves to another record.
 #pragma once
 
-#include <cstddef>
 #include <string>
 
 #include "dbf/dbf.h"
+#include "dbview/memo_text.h"
 #include "toolkit/controls.h"
 
 namespace dbview {
 
 // Character height of the box's own font, in pixels.
 inline constexpr int kMemoFontPixelHeight = 15;
-
-// The longest text the box takes. A question is a few kilobytes at most; a damaged memo file can
-// give a value of many megabytes, and laying that out would freeze the window for a long time.
-inline constexpr std::size_t kMaxMemoTextBytes = 1 << 20;
 
 // The box cannot do what was asked (a text too long to show). ReloadMemoText shows the message in
 // parentheses in place of the text.
