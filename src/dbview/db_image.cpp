@@ -35,31 +35,6 @@ TDBImage::TDBImage(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::NoFocus);
 }
 
-TDBImage::~TDBImage() {
-  if (table_ != nullptr) table_->Unsubscribe(this);
-}
-
-void TDBImage::SetDataSource(dbf::TDbf* table) {
-  if (table == table_) return;
-  if (table_ != nullptr) table_->Unsubscribe(this);
-  table_ = table;
-  field_ = nullptr;
-  ClearPicture();
-  if (table_ == nullptr) return;
-  table_->Subscribe(this);
-  if (table_->Active()) ActiveChanged(true);
-}
-
-void TDBImage::SetDataField(const std::string& field_name) {
-  if (field_name == data_field_) return;
-  field_ = nullptr;
-  ClearPicture();
-  data_field_ = field_name;
-  if (table_ == nullptr || !table_->Active()) return;
-  ResolveField();
-  ReloadPicture();
-}
-
 void TDBImage::SetCenter(bool center) {
   placement_.center = center;
   update();
@@ -82,10 +57,12 @@ QRect TDBImage::PictureRect() const {
 void TDBImage::ReloadPicture() {
   ++reload_count_;
   ClearPicture();
-  if (field_ == nullptr || !field_->IsBlob()) return;
-  if (table_->IsNull(*field_)) return;
+  const dbf::TField* field = Field();
+  if (field == nullptr || !field->IsBlob()) return;
+  dbf::TDbf& table = *DataSource();
+  if (table.IsNull(*field)) return;
   try {
-    const dbf::TBlobHandle value = table_->OpenValueStream(*field_);
+    const dbf::TBlobHandle value = table.OpenValueStream(*field);
     const ForgetLargeValue forget(*value);
     DecodedPicture decoded = DecodePictureValue(value->Bytes(), [this](QSize picture_size) {
       return dbview::PictureRect(picture_size, size(), placement_).size();
@@ -99,15 +76,11 @@ void TDBImage::ReloadPicture() {
   update();
 }
 
-void TDBImage::ActiveChanged(bool active) {
-  field_ = nullptr;
+void TDBImage::ShowNoField() {
   ClearPicture();
-  if (!active) return;
-  ResolveField();
-  ReloadPicture();
 }
 
-void TDBImage::RecordChanged() {
+void TDBImage::ShowCurrentField() {
   ReloadPicture();
 }
 
@@ -132,11 +105,6 @@ void TDBImage::ClearPicture() {
   scaled_picture_ = QImage();
   error_text_.clear();
   update();
-}
-
-void TDBImage::ResolveField() {
-  if (data_field_.empty()) return;
-  field_ = &table_->FieldByName(data_field_);
 }
 
 // The held picture is at most the drawn size of the box it was decoded for; a box resized since

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <string>
 
-#include "dbf/dbf.h"
+#include "dbview/field_data_link.h"
 #include "dbview/picture_rect.h"
 
 namespace dbview {
@@ -18,26 +18,13 @@ namespace dbview {
 // next reload of the same record reads it from the memo file again.
 inline constexpr std::size_t kKeptPictureValueBytes = std::size_t{1} << 20;
 
-class TDBImage : public QWidget, public dbf::TDataLink {
+class TDBImage : public QWidget, public TFieldDataLink {
   Q_OBJECT
 
  public:
+  // The binding (SetDataSource, SetDataField) is TFieldDataLink's: the box reloads its picture
+  // whenever the binding or the current record changes.
   explicit TDBImage(QWidget* parent = nullptr);
-  ~TDBImage() override;
-
-  // The table whose current record the box follows; nullptr unbinds. The box subscribes to the
-  // table's notifications. REQUIRES: the table outlives the box, or the box is given another
-  // data source (nullptr) before the table is destroyed.
-  void SetDataSource(dbf::TDbf* table);
-  dbf::TDbf* DataSource() const { return table_; }
-
-  // Re-binds the box. The same name spelled the same way does nothing. Any other name clears the
-  // picture, looks the field up in the open table without regard to ASCII letter case (throwing
-  // the table's field-not-found error, with the box left empty) and reloads the picture.
-  void SetDataField(const std::string& field_name);
-  const std::string& DataField() const { return data_field_; }
-  // The field the name resolved to in the open table; nullptr when none.
-  const dbf::TField* Field() const { return field_; }
 
   void SetCenter(bool center);
   bool Center() const { return placement_.center; }
@@ -65,21 +52,17 @@ class TDBImage : public QWidget, public dbf::TDataLink {
   // How many times ReloadPicture ran (tests watch it).
   int ReloadCount() const { return reload_count_; }
 
-  // dbf::TDataLink
-  void ActiveChanged(bool active) override;
-  void RecordChanged() override;
-
  protected:
   void paintEvent(QPaintEvent* event) override;
 
+  // TFieldDataLink
+  void ShowNoField() override;
+  void ShowCurrentField() override;
+
  private:
   void ClearPicture();
-  void ResolveField();
   const QImage& ScaledPicture(QSize size);
 
-  dbf::TDbf* table_ = nullptr;
-  std::string data_field_;
-  const dbf::TField* field_ = nullptr;
   PicturePlacement placement_;
   QImage picture_;
   QSize picture_size_{0, 0};  // 0 x 0 without a picture

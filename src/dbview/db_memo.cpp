@@ -16,37 +16,14 @@ TDBMemo::TDBMemo(QWidget* parent) : toolkit::TMemo(parent) {
   viewport()->setCursor(Qt::IBeamCursor);
 }
 
-TDBMemo::~TDBMemo() {
-  if (table_ != nullptr) table_->Unsubscribe(this);
-}
-
-void TDBMemo::SetDataSource(dbf::TDbf* table) {
-  if (table == table_) return;
-  if (table_ != nullptr) table_->Unsubscribe(this);
-  table_ = table;
-  field_ = nullptr;
-  ShowCurrentRecord();
-  if (table_ == nullptr) return;
-  table_->Subscribe(this);
-  if (table_->Active()) ActiveChanged(true);
-}
-
-void TDBMemo::SetDataField(const std::string& field_name) {
-  if (field_name == data_field_) return;
-  field_ = nullptr;
-  ShowCurrentRecord();
-  data_field_ = field_name;
-  if (table_ == nullptr || !table_->Active()) return;
-  ResolveField();
-  ShowCurrentRecord();
-}
-
 void TDBMemo::ReloadMemoText() {
-  if (loaded_ || field_ == nullptr || !field_->IsBlob()) return;
+  const dbf::TField* field = Field();
+  if (loaded_ || field == nullptr || !field->IsBlob()) return;
+  dbf::TDbf& table = *DataSource();
   try {
     std::string text;
-    if (!table_->IsNull(*field_)) {
-      const dbf::TBlobHandle value = table_->OpenValueStream(*field_);
+    if (!table.IsNull(*field)) {
+      const dbf::TBlobHandle value = table.OpenValueStream(*field);
       const auto bytes = value->Bytes();
       text.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     }
@@ -60,33 +37,24 @@ void TDBMemo::ReloadMemoText() {
   }
 }
 
-void TDBMemo::ActiveChanged(bool active) {
-  field_ = nullptr;
-  if (active) ResolveField();
-  ShowCurrentRecord();
-}
-
-void TDBMemo::RecordChanged() {
-  ShowCurrentRecord();
-}
-
-void TDBMemo::ResolveField() {
-  if (data_field_.empty()) return;
-  field_ = &table_->FieldByName(data_field_);
-}
-
-void TDBMemo::ShowCurrentRecord() {
+void TDBMemo::ShowNoField() {
   loaded_ = false;
-  if (field_ == nullptr) {
-    SetText("");
+  SetText("");
+}
+
+void TDBMemo::ShowCurrentField() {
+  const dbf::TField* field = Field();
+  if (field == nullptr) {
+    ShowNoField();
     return;
   }
-  if (field_->IsBlob()) {
+  loaded_ = false;
+  if (field->IsBlob()) {
     ReloadMemoText();
     return;
   }
   // Any other kind of field shows its text, if it has one.
-  const dbf::CellValue value = table_->FieldValue(*field_);
+  const dbf::CellValue value = DataSource()->FieldValue(*field);
   const auto* text = std::get_if<std::string>(&value);
   SetText(text != nullptr ? *text : std::string());
 }
