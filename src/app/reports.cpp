@@ -3,7 +3,6 @@
 #include "app/decimal_text.h"
 #include "app/form1.h"
 #include "app/navigation.h"
-#include "app/report_files.h"
 #include "app/result_saving.h"
 #include "app/utf8_cut.h"
 #include "toolkit/errors.h"
