@@ -1,19 +1,33 @@
 #include "app/binding.h"
 
 #include "app/form1.h"
+#include "formats/question_bank.h"
 
 namespace app {
 
+namespace {
+
+dbf::TFieldType DeclaredType(formats::question_bank::FieldKind kind) {
+  switch (kind) {
+    case formats::question_bank::FieldKind::kText:
+      return dbf::ftMemo;
+    case formats::question_bank::FieldKind::kFlag:
+      return dbf::ftBoolean;
+    case formats::question_bank::FieldKind::kPicture:
+      return dbf::ftBlob;
+  }
+  return dbf::ftUnknown;
+}
+
+}  // namespace
+
 std::vector<dbf::TFieldDef> QuestionFieldDefs() {
-  return {
-      {"Question", dbf::ftMemo, 0, false},     {"Answer1", dbf::ftMemo, 0, false},
-      {"A1Correct", dbf::ftBoolean, 1, false}, {"Answer2", dbf::ftMemo, 0, false},
-      {"A2Correct", dbf::ftBoolean, 1, false}, {"Answer3", dbf::ftMemo, 0, false},
-      {"A3Correct", dbf::ftBoolean, 1, false}, {"Answer4", dbf::ftMemo, 0, false},
-      {"A4Correct", dbf::ftBoolean, 1, false}, {"Image", dbf::ftBlob, 0, false},
-      {"Image1", dbf::ftBlob, 0, false},       {"Image2", dbf::ftBlob, 0, false},
-      {"Image3", dbf::ftBlob, 0, false},       {"Image4", dbf::ftBlob, 0, false},
-  };
+  std::vector<dbf::TFieldDef> definitions;
+  for (const formats::question_bank::Field& field : formats::question_bank::kFields) {
+    definitions.push_back({std::string(field.name), DeclaredType(field.kind),
+                           formats::question_bank::DeclaredSize(field.kind), false});
+  }
+  return definitions;
 }
 
 std::string WindowCaption(std::string_view bank_table) {

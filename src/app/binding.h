@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dbf/dbf.h"
+#include "formats/question_bank.h"
 
 namespace app {
 
@@ -13,7 +14,7 @@ inline constexpr std::string_view kProductName = "Zorvikan";
 inline constexpr std::string_view kProductWebAddress = "https://zorvikan.example.org";
 inline constexpr std::string_view kCaptionGap = "      ";  // six blanks before the table name
 // dBase level 7; on opening the engine takes the level from the table file.
-inline constexpr int kQuestionTableLevel = 7;
+inline constexpr int kQuestionTableLevel = formats::question_bank::kTableLevel;
 
 // The fourteen fields of a question record, in declaration order, none required.
 std::vector<dbf::TFieldDef> QuestionFieldDefs();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "formats/question_bank.h"
 #include "toolkit/controls.h"
 
 namespace app {
@@ -130,28 +131,29 @@ inline constexpr std::array<ControlLayout, 28> kForm1Controls{{
   {"btnStart",     kButton,      440, 496, 135, 31,  "Good luck !",        13,          13},
   ControlLayout{"DBMemo1", kDBMemo, 10, 8, 400, 200, "",                   15,          0}
       .NoTabStop().ReadOnly().Hidden().ScrollBars(TScrollStyle::ssAutoVertical)
-      .Cursor(CursorShape::kText).DataField("QUESTION"),
+      .Cursor(CursorShape::kText).DataField(formats::question_bank::kQuestionTextBinding),
   ControlLayout{"DBImage1", kDBImage, 426, 8, 400, 200, "",                kWindowFont, kNoTabOrder}
-      .ReadOnly().DataField("IMAGE").Centered().Proportional(),
+      .ReadOnly().DataField(formats::question_bank::QuestionPicture().read_name)
+      .Centered().Proportional(),
   ControlLayout{"Memo1", kMemo,  10,  216, 222, 130, "Memo1",              13,          1}
       .NoTabStop().ReadOnly().ScrollBars(TScrollStyle::ssAutoVertical).Cursor(CursorShape::kArrow),
   ControlLayout{"DBImage2", kDBImage, 256, 216, 230, 150, "",              kWindowFont, kNoTabOrder}
-      .ReadOnly().DataField("IMAGE1").Proportional(),
+      .ReadOnly().DataField(formats::question_bank::AnswerPicture(1).read_name).Proportional(),
   {"CheckBox1",    kCheckBox,    72,  350, 20,  19,  "",                   kWindowFont, 4},
   ControlLayout{"Memo2", kMemo,  518, 216, 222, 130, "Memo2",              13,          2}
       .NoTabStop().ReadOnly().ScrollBars(TScrollStyle::ssAutoVertical).Cursor(CursorShape::kArrow),
   ControlLayout{"DBImage3", kDBImage, 752, 216, 230, 150, "",              kWindowFont, kNoTabOrder}
-      .ReadOnly().DataField("IMAGE2").Proportional(),
+      .ReadOnly().DataField(formats::question_bank::AnswerPicture(2).read_name).Proportional(),
   {"CheckBox2",    kCheckBox,    584, 350, 20,  19,  "",                   kWindowFont, 5},
   ControlLayout{"Memo3", kMemo,  10,  380, 222, 130, "Memo3",              13,          3}
       .NoTabStop().ReadOnly().ScrollBars(TScrollStyle::ssAutoVertical).Cursor(CursorShape::kArrow),
   ControlLayout{"DBImage4", kDBImage, 256, 384, 230, 150, "",              kWindowFont, kNoTabOrder}
-      .ReadOnly().DataField("IMAGE3").Proportional(),
+      .ReadOnly().DataField(formats::question_bank::AnswerPicture(3).read_name).Proportional(),
   {"CheckBox3",    kCheckBox,    72,  515, 20,  19,  "",                   kWindowFont, 6},
   ControlLayout{"Memo4", kMemo,  518, 380, 222, 130, "Memo4",              13,          11}
       .NoTabStop().ReadOnly().ScrollBars(TScrollStyle::ssAutoVertical).Cursor(CursorShape::kArrow),
   ControlLayout{"DBImage5", kDBImage, 752, 384, 230, 150, "",              kWindowFont, kNoTabOrder}
-      .ReadOnly().DataField("IMAGE4").Proportional(),
+      .ReadOnly().DataField(formats::question_bank::AnswerPicture(4).read_name).Proportional(),
   {"CheckBox4",    kCheckBox,    584, 515, 20,  19,  "",                   kWindowFont, 7},
   ControlLayout{"Edit1", kEdit,  888, 16,  65,  25,  "",                   kWindowFont, 10}
       .Disabled().ReadOnly().NoTabStop(),

@@ -6,36 +6,17 @@
 #include <iterator>
 #include <unordered_set>
 
-#include "app/question_fields.h"
 #include "dbf/blob_stream.h"
 #include "dbview/memo_text.h"
 #include "dbview/picture_formats.h"
 #include "dbview/picture_value.h"
+#include "formats/question_bank.h"
 
 namespace app {
 namespace {
 
-enum class FieldKind { kText, kFlag, kPicture };
-
-struct LayoutField {
-  std::string name;
-  FieldKind kind;
-};
-
-// The fourteen fields a test reads, in the order of the question record.
-const std::vector<LayoutField>& QuestionLayout() {
-  static const std::vector<LayoutField> layout = [] {
-    std::vector<LayoutField> fields = {{kQuestionTextField, FieldKind::kText}};
-    for (int n = 1; n <= 4; ++n) {
-      fields.push_back({AnswerTextField(n), FieldKind::kText});
-      fields.push_back({CorrectFlagField(n), FieldKind::kFlag});
-    }
-    fields.push_back({kQuestionPictureField, FieldKind::kPicture});
-    for (int n = 1; n <= 4; ++n) fields.push_back({AnswerPictureField(n), FieldKind::kPicture});
-    return fields;
-  }();
-  return layout;
-}
+namespace qb = formats::question_bank;
+using qb::FieldKind;
 
 bool Fits(FieldKind kind, dbf::TFieldType type) {
   switch (kind) {
@@ -81,24 +62,24 @@ class RecordReader {
   std::vector<QuestionProblem> Problems() && {
     bool has_text = false;
     bool has_picture = false;
-    for (const LayoutField& layout : QuestionLayout()) {
-      const dbf::TField* field = table_.FindField(layout.name);
+    for (const qb::Field& layout : qb::kFields) {
+      const dbf::TField* field = table_.FindField(layout.read_name);
       if (field == nullptr || !Fits(layout.kind, field->DataType())) continue;
       try {
         switch (layout.kind) {
           case FieldKind::kText:
-            ReadText(*field, layout.name == kQuestionTextField ? &has_text : nullptr);
+            ReadText(*field, &layout == &qb::QuestionText() ? &has_text : nullptr);
             break;
           case FieldKind::kFlag:
             ReadFlag(*field);
             break;
           case FieldKind::kPicture:
-            ReadPictureTag(*field, layout.name == kQuestionPictureField ? &has_picture : nullptr);
+            ReadPictureTag(*field, &layout == &qb::QuestionPicture() ? &has_picture : nullptr);
             break;
         }
       } catch (const dbf::Exception& error) {
         Add(*field, Quoted(field->FieldName()) + " cannot be read: " + error.what());
-        if (&layout == &QuestionLayout().front()) has_text = true;  // reported already
+        if (&layout == &qb::QuestionText()) has_text = true;  // reported already
       }
     }
     if (!has_text && !has_picture) {
@@ -199,15 +180,16 @@ void GoBackTo(dbf::TDbf& table, std::int32_t record) {
 
 std::vector<QuestionProblem> QuestionTableProblems(dbf::TDbf& table) {
   std::vector<QuestionProblem> problems;
-  for (const LayoutField& layout : QuestionLayout()) {
-    const dbf::TField* field = table.FindField(layout.name);
+  for (const qb::Field& layout : qb::kFields) {
+    const dbf::TField* field = table.FindField(layout.read_name);
     if (field == nullptr) {
-      problems.push_back({0, layout.name,
-                          "the table has no field " + Quoted(layout.name) +
+      problems.push_back({0, std::string(layout.read_name),
+                          "the table has no field " + Quoted(layout.read_name) +
                               ": the program cannot show its questions"});
     } else if (!Fits(layout.kind, field->DataType())) {
       problems.push_back({0, field->FieldName(),
-                          "field " + Quoted(layout.name) + " is not a " + KindName(layout.kind) +
+                          "field " + Quoted(layout.read_name) + " is not a " +
+                              KindName(layout.kind) +
                               " field: the program cannot show its questions"});
     }
   }

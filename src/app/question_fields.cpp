@@ -2,20 +2,18 @@
 
 namespace app {
 
+namespace qb = formats::question_bank;
+
 std::string AnswerTextField(int stored_answer) {
-  return "Answer" + std::to_string(stored_answer);
+  return std::string(qb::AnswerText(stored_answer).read_name);
 }
 
 std::string CorrectFlagField(int stored_answer) {
-  // Appended piece by piece: GCC 12 at -O3 takes "literal" + std::string for an overlapping copy.
-  std::string name = "A";
-  name += std::to_string(stored_answer);
-  name += "Correct";
-  return name;
+  return std::string(qb::CorrectFlag(stored_answer).read_name);
 }
 
 std::string AnswerPictureField(int stored_answer) {
-  return "IMAGE" + std::to_string(stored_answer);
+  return std::string(qb::AnswerPicture(stored_answer).read_name);
 }
 
 }  // namespace app

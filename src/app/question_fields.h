@@ -1,22 +1,26 @@
-// The fields of a question record that a test reads, by the names the program uses. Field names
-// match without regard to letter case.
+// The fields of a question record that a test reads, by the names the program reads them by.
+// The record's layout is formats/question_bank.h; field names match without regard to letter
+// case.
 #pragma once
 
 #include <string>
+#include <string_view>
+
+#include "formats/question_bank.h"
 
 namespace app {
 
-inline constexpr char kQuestionTextField[] = "Question";
-inline constexpr char kQuestionPictureField[] = "IMAGE";
+inline constexpr std::string_view kQuestionTextField =
+    formats::question_bank::QuestionText().read_name;  // "Question"
+inline constexpr std::string_view kQuestionPictureField =
+    formats::question_bank::QuestionPicture().read_name;  // "IMAGE"
 
 // Stored answer n (1..4) of the question record: its text, its correct flag and its picture.
+// REQUIRES: IsStoredAnswer(stored_answer).
 std::string AnswerTextField(int stored_answer);     // "Answer1".."Answer4"
 std::string CorrectFlagField(int stored_answer);    // "A1Correct".."A4Correct"
 std::string AnswerPictureField(int stored_answer);  // "IMAGE1".."IMAGE4"
 
-// True for the stored answer numbers a plan may hold.
-inline bool IsStoredAnswer(int n) {
-  return n >= 1 && n <= 4;
-}
+using formats::question_bank::IsStoredAnswer;
 
 }  // namespace app

@@ -245,7 +245,7 @@ QuestionTexts ReadQuestionTexts(dbf::TDbf& table, const PlanEntry& entry,
     unreadable.push_back("record " + std::to_string(entry.RecordNo) + ": " + error.what());
     return texts;
   }
-  read(kQuestionTextField, texts.question);
+  read(std::string(kQuestionTextField), texts.question);
   for (int k = 1; k <= 4; ++k) {
     const int n = entry.AnswerOrder[k];
     if (IsStoredAnswer(n)) read(AnswerTextField(n), texts.answers[k - 1]);

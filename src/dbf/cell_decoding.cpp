@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "dbf/coding.h"
+#include "formats/coding.h"
 
 namespace dbf {
 
@@ -98,7 +98,7 @@ CellValue DecodeNumberText(std::string_view text, const TDbfFieldDef& field) {
 // compare in numeric order: a set top bit marks a positive number (clear it), a clear top bit a
 // negative one (invert every bit).
 double DecodeOrderedDouble(const std::uint8_t* bytes) {
-  std::uint64_t word = DecodeFixed64BE(bytes);
+  std::uint64_t word = formats::DecodeFixed64BE(bytes);
   constexpr std::uint64_t kTopBit = std::uint64_t{1} << 63;
   word = (word & kTopBit) != 0 ? word & ~kTopBit : ~word;
   return std::bit_cast<double>(word);
@@ -106,10 +106,11 @@ double DecodeOrderedDouble(const std::uint8_t* bytes) {
 
 CellValue DecodeBinaryInteger(std::span<const std::uint8_t> cell, int level) {
   if (cell.size() < 4) return CellNull{};
-  if (level == 25) return std::int64_t{static_cast<std::int32_t>(DecodeFixed32LE(cell.data()))};
+  if (level == 25)
+    return std::int64_t{static_cast<std::int32_t>(formats::DecodeFixed32LE(cell.data()))};
   if (AllZero(cell.first(4))) return CellNull{};
   // Big-endian with the sign bit inverted.
-  const std::uint32_t word = DecodeFixed32BE(cell.data()) ^ 0x80000000u;
+  const std::uint32_t word = formats::DecodeFixed32BE(cell.data()) ^ 0x80000000u;
   return std::int64_t{static_cast<std::int32_t>(word)};
 }
 
@@ -149,7 +150,7 @@ std::optional<std::int32_t> DecodeMemoBlock(std::span<const std::uint8_t> cell,
                                             const TDbfFieldDef& field, int level) {
   if (level == 25 && field.width == 4) {
     if (cell.size() < 4) return std::nullopt;
-    const std::uint32_t block = DecodeFixed32LE(cell.data());
+    const std::uint32_t block = formats::DecodeFixed32LE(cell.data());
     if (block == 0) return std::nullopt;
     // Block numbers are signed 32-bit; larger ones stand for no readable block.
     return block > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())
@@ -198,22 +199,24 @@ CellValue DecodeScalarCell(std::span<const std::uint8_t> cell, const TDbfFieldDe
     case '@': {
       // A plain big-endian double: milliseconds, whose whole days count from day 1, 0001-01-01.
       if (cell.size() < 8 || AllZero(cell.first(8))) return CellNull{};
-      const double milliseconds = std::bit_cast<double>(DecodeFixed64BE(cell.data()));
+      const double milliseconds = std::bit_cast<double>(formats::DecodeFixed64BE(cell.data()));
       return CellDateTime{milliseconds / kMillisecondsPerDay - kTimestampDaysBeforeOrigin};
     }
     case 'B':  // level 25: a little-endian double
       if (cell.size() < 8) return CellNull{};
-      return std::bit_cast<double>(DecodeFixed64LE(cell.data()));
+      return std::bit_cast<double>(formats::DecodeFixed64LE(cell.data()));
     case 'T':
       if (level != 25) return DecodeDateText(text, true);
       if (cell.size() < 8 || AllZero(cell.first(8))) return CellNull{};
       // Julian day number, then milliseconds since midnight.
-      return CellDateTime{static_cast<double>(DecodeFixed32LE(cell.data())) - kJulianDayOfOrigin +
-                          DecodeFixed32LE(cell.data() + 4) / kMillisecondsPerDay};
+      return CellDateTime{static_cast<double>(formats::DecodeFixed32LE(cell.data())) -
+                          kJulianDayOfOrigin +
+                          formats::DecodeFixed32LE(cell.data() + 4) / kMillisecondsPerDay};
     case 'Y':
       // A 64-bit integer count of ten-thousandths.
       if (cell.size() < 8) return CellNull{};
-      return static_cast<double>(static_cast<std::int64_t>(DecodeFixed64LE(cell.data()))) / 10000.0;
+      return static_cast<double>(static_cast<std::int64_t>(formats::DecodeFixed64LE(cell.data()))) /
+             10000.0;
     default:  // _NULLFLAGS, level 25 V and Q, and the types of other programs: the bytes
       return std::string(text);
   }

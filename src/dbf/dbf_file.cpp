@@ -7,11 +7,11 @@
 
 #include "dbf/cell_decoding.h"
 #include "dbf/code_page.h"
-#include "dbf/coding.h"
 #include "dbf/errors.h"
 #include "dbf/file_names.h"
 #include "dbf/globals.h"
 #include "dbf/table_format.h"
+#include "formats/coding.h"
 
 namespace dbf {
 
@@ -124,8 +124,8 @@ void TDbfFile::ReadHeaderAndLevel() {
   const auto level = LevelOfVersion(fixed[tf::kVersionOffset], fixed[tf::kLanguageDriverIdOffset]);
   if (!level) throw EDbfError("Invalid DBF file.");
   level_ = *level;
-  record_length_ = DecodeFixed16LE(fixed.data() + tf::kRecordLengthOffset);
-  header_length_ = DecodeFixed16LE(fixed.data() + tf::kHeaderLengthOffset);
+  record_length_ = formats::DecodeFixed16LE(fixed.data() + tf::kRecordLengthOffset);
+  header_length_ = formats::DecodeFixed16LE(fixed.data() + tf::kHeaderLengthOffset);
   SetHeaderSize(std::max<std::size_t>(header_length_, tf::kFixedHeaderSize));
   ReadHeader();
   SetPagesStart(header_length_);
@@ -135,10 +135,10 @@ void TDbfFile::ReadHeaderAndLevel() {
 void TDbfFile::CheckRecordCount() {
   last_file_size_ = FileSize();
   last_record_total_ = ComputeRecordTotal(last_file_size_);
-  const std::uint32_t stated = DecodeFixed32LE(Header().data() + tf::kRecordCountOffset);
+  const std::uint32_t stated = formats::DecodeFixed32LE(Header().data() + tf::kRecordCountOffset);
   if (stated != static_cast<std::uint32_t>(last_record_total_)) {
-    EncodeFixed32LE(MutableHeader().data() + tf::kRecordCountOffset,
-                    static_cast<std::uint32_t>(last_record_total_));
+    formats::EncodeFixed32LE(MutableHeader().data() + tf::kRecordCountOffset,
+                             static_cast<std::uint32_t>(last_record_total_));
     header_changed_ = true;
   }
 }

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "dbf/code_page.h"
-#include "dbf/coding.h"
 #include "dbf/table_format.h"
+#include "formats/coding.h"
 
 namespace dbf {
 
@@ -75,7 +75,7 @@ TDbfFieldDef ReadDescriptor(const std::uint8_t* descriptor, int level, bool curr
     def.stored_width = descriptor[tf::kLevel7WidthOffset];
     stored_decimals = descriptor[tf::kLevel7DecimalsOffset];
     def.next_auto_increment =
-        static_cast<std::int32_t>(DecodeFixed32LE(descriptor + tf::kLevel7AutoIncOffset));
+        static_cast<std::int32_t>(formats::DecodeFixed32LE(descriptor + tf::kLevel7AutoIncOffset));
   } else {
     def.name = NameUpToNul(descriptor, tf::kNameSize);
     letter = descriptor[tf::kTypeOffset];
@@ -110,13 +110,14 @@ void ReadFieldProperties(std::span<const std::uint8_t> header, std::size_t block
                          std::vector<TDbfFieldDef>& fields) {
   if (header.size() <= block_start + tf::kPropertiesBlockMinimum) return;
   const std::uint8_t* block = header.data() + block_start;
-  const std::size_t count = DecodeFixed16LE(block + tf::kStandardCountOffset);
-  const std::size_t array_start = block_start + DecodeFixed16LE(block + tf::kStandardArrayOffset);
+  const std::size_t count = formats::DecodeFixed16LE(block + tf::kStandardCountOffset);
+  const std::size_t array_start =
+      block_start + formats::DecodeFixed16LE(block + tf::kStandardArrayOffset);
   for (std::size_t i = 0; i < count; ++i) {
     const std::size_t at = array_start + i * tf::kStandardPropertySize;
     if (at + tf::kStandardPropertySize > header.size()) break;
     const std::uint8_t* property = header.data() + at;
-    const std::size_t field_number = DecodeFixed16LE(property + tf::kPropertyFieldOffset);
+    const std::size_t field_number = formats::DecodeFixed16LE(property + tf::kPropertyFieldOffset);
     if (field_number == 0 || field_number > fields.size()) continue;
     TDbfFieldDef& field = fields[field_number - 1];
     const std::uint8_t kind = property[tf::kPropertyKindOffset];
@@ -126,8 +127,8 @@ void ReadFieldProperties(std::span<const std::uint8_t> header, std::size_t block
     }
     if (kind < 2 || kind > 4) continue;
     const std::size_t data_start =
-        block_start + DecodeFixed16LE(property + tf::kPropertyDataOffset);
-    std::size_t data_length = DecodeFixed16LE(property + tf::kPropertyDataLengthOffset);
+        block_start + formats::DecodeFixed16LE(property + tf::kPropertyDataOffset);
+    std::size_t data_length = formats::DecodeFixed16LE(property + tf::kPropertyDataLengthOffset);
     data_length = std::min<std::size_t>(data_length, static_cast<std::size_t>(field.width));
     if (data_start > header.size() || data_length > header.size() - data_start) continue;
     std::vector<std::uint8_t> data(

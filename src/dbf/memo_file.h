@@ -1,11 +1,5 @@
 // The memo file beside a table: the values of its memo, binary and OLE fields, stored in blocks.
-//
-// Layout: a 512-byte header at offset 0, then blocks of BlockLength bytes numbered from the
-// start of the file (the header overlaps the first blocks). A value starts at byte 0 of its
-// first block and runs on through the following blocks, which carry no header of their own:
-//   dBase counted:    FF FF 08 00, 32-bit LE length + 8, data
-//   dBase terminated: data, then 1A 1A (or 1A 00)
-//   FoxPro:           32-bit BE type word, 32-bit BE data length, data
+// The layout of its header and values is formats/memo_format.h.
 #pragma once
 
 #include <cstddef>
@@ -43,8 +37,6 @@ class TMemoFile : public TPagedFile {
   // not counted (it runs to an end marker).
   virtual std::optional<std::int64_t> StoredLength(const std::uint8_t* value_head) const = 0;
   virtual std::uint32_t NextFreeBlock() const = 0;
-  virtual void SetNextFreeBlock(std::uint32_t block) = 0;
-  virtual void SetBlockLength(std::uint32_t length) = 0;
 
   // Reads the value that starts at block n into destination: afterwards it holds exactly the
   // value's bytes with its position at the end. Values are served from a read-ahead window
@@ -104,8 +96,6 @@ class TDbaseMemoFile : public TMemoFile {
   std::uint32_t BlockLength() const override;
   std::optional<std::int64_t> StoredLength(const std::uint8_t* value_head) const override;
   std::uint32_t NextFreeBlock() const override;
-  void SetNextFreeBlock(std::uint32_t block) override;
-  void SetBlockLength(std::uint32_t length) override;
 
  private:
   TDbaseBlocks blocks_;
@@ -119,8 +109,6 @@ class TFoxProMemoFile : public TMemoFile {
   std::uint32_t BlockLength() const override;
   std::optional<std::int64_t> StoredLength(const std::uint8_t* value_head) const override;
   std::uint32_t NextFreeBlock() const override;
-  void SetNextFreeBlock(std::uint32_t block) override;
-  void SetBlockLength(std::uint32_t length) override;
 };
 
 // Stands for a memo file that does not exist: opens nothing, every value is empty.
@@ -131,8 +119,6 @@ class TNullMemoFile : public TMemoFile {
   std::uint32_t BlockLength() const override { return 0; }
   std::optional<std::int64_t> StoredLength(const std::uint8_t*) const override { return 0; }
   std::uint32_t NextFreeBlock() const override { return 0; }
-  void SetNextFreeBlock(std::uint32_t) override {}
-  void SetBlockLength(std::uint32_t) override {}
 };
 
 }  // namespace dbf

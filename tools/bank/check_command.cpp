@@ -9,17 +9,13 @@
 #include "dbf/blob_stream.h"
 #include "dbf/dbf.h"
 #include "dbview/picture_value.h"
+#include "formats/memo_format.h"
+#include "formats/question_bank.h"
 
 namespace bank {
 namespace {
 
-constexpr std::uintmax_t kMemoHeaderSize = 512;
-constexpr std::array<std::string_view, 5> kTextFields = {"Question", "Answer1", "Answer2",
-                                                         "Answer3", "Answer4"};
-constexpr std::array<std::string_view, 4> kFlagFields = {"A1Correct", "A2Correct", "A3Correct",
-                                                         "A4Correct"};
-constexpr std::array<std::string_view, 5> kPictureFields = {"Image", "Image1", "Image2", "Image3",
-                                                            "Image4"};
+namespace qb = formats::question_bank;
 
 // What a test would meet is read by the program's own question check (the same one Start runs
 // on the questions of a plan); this adds what only a teacher can judge and decodes every picture.
@@ -40,16 +36,21 @@ class BankChecker {
     for (app::QuestionProblem& problem : app::QuestionTableProblems(table_)) {
       Fails(0, std::move(problem.message));
     }
-    for (std::string_view name : kTextFields) {
-      const dbf::TField* field = table_.FindField(name);
-      if (field != nullptr && field->DataType() == dbf::ftMemo) text_fields_.push_back(field);
-    }
-    for (std::string_view name : kFlagFields) flag_fields_.push_back(table_.FindField(name));
-    for (std::string_view name : kPictureFields) {
-      const dbf::TField* field = table_.FindField(name);
-      if (field != nullptr &&
-          (field->DataType() == dbf::ftBlob || field->DataType() == dbf::ftDBaseOle)) {
-        picture_fields_.push_back(field);
+    for (const qb::Field& layout : qb::kFields) {
+      const dbf::TField* field = table_.FindField(layout.name);
+      switch (layout.kind) {
+        case qb::FieldKind::kText:
+          if (field != nullptr && field->DataType() == dbf::ftMemo) text_fields_.push_back(field);
+          break;
+        case qb::FieldKind::kFlag:
+          flag_fields_.push_back(field);
+          break;
+        case qb::FieldKind::kPicture:
+          if (field != nullptr &&
+              (field->DataType() == dbf::ftBlob || field->DataType() == dbf::ftDBaseOle)) {
+            picture_fields_.push_back(field);
+          }
+          break;
       }
     }
     const std::vector<std::int32_t> active = table_.ActiveRecordNumbers();
@@ -139,7 +140,7 @@ class BankChecker {
     if (memo_cells_ == 0 || memo_data_seen_) return;
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(table_.MemoFileName(), error);
-    if (error || size <= kMemoHeaderSize) return;
+    if (error || size <= formats::memo_format::kHeaderSize) return;
     LooksWrong(0, "every memo value reads empty although the memo file " + table_.MemoFileName() +
                       " holds " + std::to_string(size) +
                       " bytes: the candidate would see empty questions and answers");

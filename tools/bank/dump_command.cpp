@@ -14,9 +14,9 @@
 #include "bank/sha256.h"
 #include "dbf/blob_stream.h"
 #include "dbf/cell_decoding.h"
-#include "dbf/coding.h"
 #include "dbf/dbf_file.h"
 #include "dbf/table_format.h"
+#include "formats/coding.h"
 
 namespace bank {
 namespace {
@@ -124,8 +124,8 @@ class TableDumper {
     out_ << "{\"table\":" << JsonText(name_) << ",\"version\":\"" << Hex(header[tf::kVersionOffset])
          << "\",\"level\":" << file_.Level() << ",\"last_update\":\""
          << 1900 + header[tf::kDateOffset] << '-' << TwoDigits(header[tf::kDateOffset + 1]) << '-'
-         << TwoDigits(header[tf::kDateOffset + 2])
-         << "\",\"header_record_count\":" << dbf::DecodeFixed32LE(header + tf::kRecordCountOffset)
+         << TwoDigits(header[tf::kDateOffset + 2]) << "\",\"header_record_count\":"
+         << formats::DecodeFixed32LE(header + tf::kRecordCountOffset)
          << ",\"records\":" << file_.RecordTotal() << ",\"header_length\":" << file_.HeaderLength()
          << ",\"record_length\":" << file_.RecordLength() << ",\"language_driver_id\":\""
          << Hex(header[tf::kLanguageDriverIdOffset]) << '"';

@@ -7,6 +7,10 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "formats/coding.h"
+#include "formats/memo_format.h"
+#include "formats/question_bank.h"
+
 namespace bankwriter {
 
 namespace {
@@ -30,36 +34,12 @@ constexpr std::size_t kVisualFoxProBacklinkSize = 263;
 // The date written into every header: 2024-01-15, so that fixtures are reproducible.
 constexpr std::uint8_t kFixedDate[3] = {124, 1, 15};
 
-// Memo file header: 512 bytes.
-constexpr std::size_t kMemoHeaderSize = 512;
-constexpr std::size_t kDbaseNextBlockOffset = 0;      // 32-bit LE
-constexpr std::size_t kDbaseVersionOffset = 16;       // 1 byte (3 for dBase III)
-constexpr std::size_t kDbaseBlockLengthOffset = 20;   // 16-bit LE
-constexpr std::size_t kFoxNextBlockOffset = 0;        // 32-bit BE
-constexpr std::size_t kFoxBlockLengthOffset = 6;      // 16-bit BE
-constexpr std::uint32_t kCountedMarker = 0x0008FFFF;  // FF FF 08 00 read little-endian
-constexpr std::uint32_t kFoxTextType = 1;
-// Version byte bit 3: a dBase IV memo file.
-constexpr std::uint8_t kDbaseIVMemoBit = 0x08;
+namespace mf = formats::memo_format;
+
 // Visual FoxPro 9: the version byte of tables with varchar, varbinary or blob fields, and the
 // _NullFlags field (type 0, flags: a system field holding binary data).
 constexpr std::uint8_t kVisualFoxPro9Version = 0x32;
 constexpr std::uint8_t kNullFlagsFieldFlags = 0x05;
-
-void PutFixed16LE(std::uint8_t* out, std::uint32_t value) {
-  out[0] = static_cast<std::uint8_t>(value);
-  out[1] = static_cast<std::uint8_t>(value >> 8);
-}
-void PutFixed32LE(std::uint8_t* out, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-void PutFixed16BE(std::uint8_t* out, std::uint32_t value) {
-  out[0] = static_cast<std::uint8_t>(value >> 8);
-  out[1] = static_cast<std::uint8_t>(value);
-}
-void PutFixed32BE(std::uint8_t* out, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(value >> (8 * (3 - i)));
-}
 
 char UpperLetter(char type) {
   return static_cast<char>(std::toupper(static_cast<unsigned char>(type)));
@@ -228,7 +208,7 @@ bool TableWriter::HasMemo() const {
 // dBase IV memo bit) always has 512-byte blocks whatever the header word says; elsewhere a word
 // of 0 stands for 512.
 std::uint16_t TableWriter::LayoutBlockLength() const {
-  if (level_ == 3 && layout_ != MemoLayout::kFoxPro && (VersionByte() & kDbaseIVMemoBit) == 0) {
+  if (level_ == 3 && layout_ != MemoLayout::kFoxPro && (VersionByte() & mf::kDbaseIVMemoBit) == 0) {
     return 512;
   }
   return block_length_ == 0 ? 512 : block_length_;
@@ -263,12 +243,13 @@ int TableWriter::StoredWidth(const FieldSpec& field) const {
 
 std::vector<std::uint32_t> TableWriter::MemoBlocks() const {
   const std::uint32_t block_length = LayoutBlockLength();
-  std::uint32_t next_block = (kMemoHeaderSize + block_length - 1) / block_length;
+  std::uint32_t next_block = (mf::kHeaderSize + block_length - 1) / block_length;
   std::vector<std::uint32_t> blocks;
   for (const Record& record : records_) {
     for (std::size_t i = 0; i < record.cells.size(); ++i) {
       if (record.cells[i].kind != Cell::Kind::kMemo) continue;
-      const std::size_t stored = record.cells[i].bytes.size() + 8;  // counted header / 1A 1A
+      // The value head, or the end marker of a terminated value, fits in the same 8 bytes.
+      const std::size_t stored = record.cells[i].bytes.size() + mf::kValueHeadSize;
       blocks.push_back(next_block);
       next_block += static_cast<std::uint32_t>((stored + block_length - 1) / block_length);
     }
@@ -280,16 +261,16 @@ std::vector<std::uint32_t> TableWriter::MemoBlocks() const {
 void TableWriter::EmitMemo(std::vector<std::uint8_t>& out) const {
   const std::uint32_t block_length = LayoutBlockLength();
   const std::vector<std::uint32_t> blocks = MemoBlocks();
-  out.assign(kMemoHeaderSize, 0);
+  out.assign(mf::kHeaderSize, 0);
   out.reserve(std::size_t{blocks.back()} * block_length);  // the next free block ends the file
   if (layout_ == MemoLayout::kFoxPro) {
-    PutFixed32BE(&out[kFoxNextBlockOffset], blocks.back());
-    PutFixed16BE(&out[kFoxBlockLengthOffset], block_length_);
+    formats::EncodeFixed32BE(&out[mf::kFoxNextBlockOffset], blocks.back());
+    formats::EncodeFixed16BE(&out[mf::kFoxBlockLengthOffset], block_length_);
   } else {
-    PutFixed32LE(&out[kDbaseNextBlockOffset], blocks.back());
-    if (level_ == 3) out[kDbaseVersionOffset] = 3;
+    formats::EncodeFixed32LE(&out[mf::kDbaseNextBlockOffset], blocks.back());
+    if (level_ == 3) out[mf::kDbaseVersionOffset] = 3;
     if (level_ != 3 || block_length_set_) {
-      PutFixed16LE(&out[kDbaseBlockLengthOffset], block_length_);
+      formats::EncodeFixed16LE(&out[mf::kDbaseBlockLengthOffset], block_length_);
     }
   }
   std::size_t value_index = 0;
@@ -298,24 +279,25 @@ void TableWriter::EmitMemo(std::vector<std::uint8_t>& out) const {
       if (cell.kind != Cell::Kind::kMemo) continue;
       const std::size_t start = std::size_t{blocks[value_index++]} * block_length;
       out.resize(start, 0);
-      std::uint8_t head[8];
+      std::uint8_t head[mf::kValueHeadSize];
       const auto length = static_cast<std::uint32_t>(cell.bytes.size());
       switch (layout_) {
         case MemoLayout::kCounted:
-          PutFixed32LE(head, kCountedMarker);
-          PutFixed32LE(head + 4, length + 8);
-          out.insert(out.end(), head, head + 8);
+          formats::EncodeFixed32LE(head, mf::kCountedMarker);
+          formats::EncodeFixed32LE(head + mf::kValueLengthOffset,
+                                   static_cast<std::uint32_t>(length + mf::kValueHeadSize));
+          out.insert(out.end(), std::begin(head), std::end(head));
           out.insert(out.end(), cell.bytes.begin(), cell.bytes.end());
           break;
         case MemoLayout::kTerminated:
           out.insert(out.end(), cell.bytes.begin(), cell.bytes.end());
-          out.push_back(kEndOfFile);
-          out.push_back(kEndOfFile);
+          out.push_back(mf::kEndMarker);
+          out.push_back(mf::kEndMarker);
           break;
         case MemoLayout::kFoxPro:
-          PutFixed32BE(head, kFoxTextType);
-          PutFixed32BE(head + 4, length);
-          out.insert(out.end(), head, head + 8);
+          formats::EncodeFixed32BE(head, mf::kFoxTextType);
+          formats::EncodeFixed32BE(head + mf::kValueLengthOffset, length);
+          out.insert(out.end(), std::begin(head), std::end(head));
           out.insert(out.end(), cell.bytes.begin(), cell.bytes.end());
           break;
       }
@@ -351,7 +333,7 @@ std::string TableWriter::CellBytes(const FieldSpec& field, const Cell& cell,
     case Cell::Kind::kMemo:
       if (width == 4) {
         std::string bytes(4, '\0');
-        PutFixed32LE(reinterpret_cast<std::uint8_t*>(bytes.data()), block);
+        formats::EncodeFixed32LE(reinterpret_cast<std::uint8_t*>(bytes.data()), block);
         return bytes;
       }
       {
@@ -384,9 +366,9 @@ Bytes TableWriter::TableBytes() const {
   Bytes out(header_length, 0);
   out[kVersionOffset] = VersionByte();
   std::copy(std::begin(kFixedDate), std::end(kFixedDate), out.begin() + kDateOffset);
-  PutFixed32LE(&out[kRecordCountOffset], static_cast<std::uint32_t>(records_.size()));
-  PutFixed16LE(&out[kHeaderLengthOffset], static_cast<std::uint32_t>(header_length));
-  PutFixed16LE(&out[kRecordLengthOffset], static_cast<std::uint32_t>(record_length));
+  formats::EncodeFixed32LE(&out[kRecordCountOffset], static_cast<std::uint32_t>(records_.size()));
+  formats::EncodeFixed16LE(&out[kHeaderLengthOffset], static_cast<std::uint16_t>(header_length));
+  formats::EncodeFixed16LE(&out[kRecordLengthOffset], static_cast<std::uint16_t>(record_length));
   // Level 4 is told from level 3 by a non-zero language driver ID.
   out[kLanguageDriverOffset] = (level_ == 4 && language_driver_ == 0) ? 0x57 : language_driver_;
   if (level7) {
@@ -411,7 +393,8 @@ Bytes TableWriter::TableBytes() const {
       const bool wide_text = level_ == 25 && UpperLetter(field.type) == 'C';
       descriptor[17] = static_cast<std::uint8_t>(wide_text ? width >> 8 : field.decimals);
       if (level_ == 25) {
-        PutFixed32LE(descriptor + 12, displacement);  // the field's offset in the record
+        formats::EncodeFixed32LE(descriptor + 12,
+                                 displacement);  // the field's offset in the record
         descriptor[18] = field.flags;
       }
     }
@@ -465,18 +448,17 @@ void WriteBytes(const std::filesystem::path& path, const Bytes& bytes) {
 }
 
 std::vector<FieldSpec> QuestionFields() {
-  return {
-      {"Question", 'M'},  {"Answer1", 'M'}, {"A1Correct", 'L'}, {"Answer2", 'M'},
-      {"A2Correct", 'L'}, {"Answer3", 'M'}, {"A3Correct", 'L'}, {"Answer4", 'M'},
-      {"A4Correct", 'L'}, {"Image", 'B'},   {"Image1", 'B'},    {"Image2", 'B'},
-      {"Image3", 'B'},    {"Image4", 'B'},
-  };
+  std::vector<FieldSpec> fields;
+  for (const formats::question_bank::Field& field : formats::question_bank::kFields) {
+    fields.push_back({std::string(field.name), formats::question_bank::TypeLetter(field.kind)});
+  }
+  return fields;
 }
 
 std::string PictureValue(std::string_view tag, std::string_view picture_file) {
   std::string value(4, '\0');
-  PutFixed32LE(reinterpret_cast<std::uint8_t*>(value.data()),
-               static_cast<std::uint32_t>(tag.size()));
+  formats::EncodeFixed32LE(reinterpret_cast<std::uint8_t*>(value.data()),
+                           static_cast<std::uint32_t>(tag.size()));
   value.append(tag);
   value.append(picture_file);
   return value;
@@ -492,13 +474,12 @@ std::string TimestampCell(int year, int month, int day, int hour, int minute, in
                               ((hour * 60.0 + minute) * 60.0 + second) * 1000.0 + millisecond;
   const auto word = std::bit_cast<std::uint64_t>(milliseconds);
   std::string cell(8, '\0');
-  for (int i = 0; i < 8; ++i)
-    cell[static_cast<std::size_t>(i)] = static_cast<char>(word >> (56 - 8 * i));
+  formats::EncodeFixed64BE(reinterpret_cast<std::uint8_t*>(cell.data()), word);
   return cell;
 }
 
 TableWriter QuestionBank(std::vector<Question> questions) {
-  TableWriter writer(7, QuestionFields());
+  TableWriter writer(formats::question_bank::kTableLevel, QuestionFields());
   writer.SetMemoLayout(MemoLayout::kCounted);
   const auto memo = [](std::optional<std::string>& value) {
     return value ? Cell::Memo(std::move(*value)) : Cell::Blank();
@@ -506,7 +487,7 @@ TableWriter QuestionBank(std::vector<Question> questions) {
   for (Question& question : questions) {
     std::vector<Cell> cells;
     cells.push_back(memo(question.text));
-    for (std::size_t i = 0; i < 4; ++i) {
+    for (std::size_t i = 0; i < question.answers.size(); ++i) {
       cells.push_back(memo(question.answers[i]));
       cells.push_back(question.correct[i] ? Cell::Flag(*question.correct[i]) : Cell::Blank());
     }

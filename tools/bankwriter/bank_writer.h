@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/question_bank.h"
+
 namespace bankwriter {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -115,12 +117,14 @@ std::filesystem::path MemoPath(const std::filesystem::path& table_path, int leve
 // Writes bytes to a file, replacing it (for fixtures patched after TableBytes/MemoBytes).
 void WriteBytes(const std::filesystem::path& path, const Bytes& bytes);
 
-// A question of the bank in the field layout the program reads.
+// A question of the bank in the field layout the program reads (formats/question_bank.h).
 struct Question {
-  std::optional<std::string> text;                    // "Question"; nullopt = blank cell
-  std::array<std::optional<std::string>, 4> answers;  // "Answer1".."Answer4"
-  std::array<std::optional<bool>, 4> correct;         // "A1Correct".."A4Correct"
-  std::array<std::optional<std::string>, 5> images;   // "Image", "Image1".."Image4": whole value
+  static constexpr std::size_t kAnswers = formats::question_bank::kStoredAnswerCount;
+  static constexpr std::size_t kPictures = formats::question_bank::kPictureCount;
+  std::optional<std::string> text;                           // "Question"; nullopt = blank cell
+  std::array<std::optional<std::string>, kAnswers> answers;  // "Answer1".."Answer4"
+  std::array<std::optional<bool>, kAnswers> correct;         // "A1Correct".."A4Correct"
+  std::array<std::optional<std::string>, kPictures> images;  // "Image".."Image4": whole value
   bool deleted = false;
 };
 
