@@ -1,94 +1,67 @@
 #include "bank/output_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
+#include <QSaveFile>
+#include <QString>
 #include <memory>
 #include <system_error>
 
 namespace bank {
 namespace {
 
-// A temporary file beside its target, removed on destruction unless it was renamed into place.
-class TemporaryFile {
+QString QtPath(const std::filesystem::path& path) {
+  return QString::fromStdString(path.string());
+}
+
+// The file written beside its target, which replaces the target only on Commit: a file that is
+// never committed leaves the target as it was and is removed. A replaced file keeps its
+// permissions; a new one gets those the umask allows.
+class PendingFile {
  public:
-  explicit TemporaryFile(const std::filesystem::path& target) : target_(target) {
-    const std::filesystem::path folder =
-        target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
-    // Appended piece by piece: GCC 12 at -O3 takes "literal" + std::string for an overlapping copy.
-    std::string hidden_name = ".";
-    hidden_name += target.filename().string();
-    hidden_name += ".XXXXXX";
-    std::string pattern = (folder / hidden_name).string();
-    descriptor_ = ::mkstemp(pattern.data());
-    if (descriptor_ < 0) Fail("cannot create a file in " + folder.string());
-    path_ = pattern;
-  }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-  ~TemporaryFile() {
-    if (descriptor_ >= 0) ::close(descriptor_);
-    if (!path_.empty()) {
-      std::error_code ignored;
-      std::filesystem::remove(path_, ignored);
-    }
-  }
+  explicit PendingFile(const std::filesystem::path& target)
+      : target_(target), file_(QtPath(target)) {}
 
   void Write(std::string_view bytes) {
-    while (!bytes.empty()) {
-      const ssize_t written = ::write(descriptor_, bytes.data(), bytes.size());
-      if (written < 0 && errno == EINTR) continue;
-      if (written <= 0) Fail("cannot write");
-      bytes.remove_prefix(static_cast<std::size_t>(written));
+    if (!file_.open(QIODevice::WriteOnly)) {
+      const std::filesystem::path folder =
+          target_.parent_path().empty() ? std::filesystem::path(".") : target_.parent_path();
+      Fail("cannot create a file in " + folder.string());
     }
-    if (::fchmod(descriptor_, TargetMode()) != 0) Fail("cannot set the permissions");
-    if (::fsync(descriptor_) != 0) Fail("cannot write");
-    const int descriptor = descriptor_;
-    descriptor_ = -1;
-    if (::close(descriptor) != 0) Fail("cannot write");
+    if (file_.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
+            static_cast<qint64>(bytes.size()) ||
+        !file_.flush()) {
+      Fail("cannot write");
+    }
   }
 
-  void RenameIntoPlace() {
-    if (::rename(path_.c_str(), target_.c_str()) != 0) {
-      Fail("cannot replace the file");
-    }
-    path_.clear();
+  // Flushes the file to disk and renames it over the target.
+  void Commit() {
+    if (!file_.commit()) Fail("cannot replace the file");
   }
 
  private:
-  mode_t TargetMode() const {
-    struct stat existing;
-    if (::stat(target_.c_str(), &existing) == 0) return existing.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-  }
-
   [[noreturn]] void Fail(const std::string& what) const {
-    throw OutputError(target_.string(), what + ": " + std::strerror(errno));
+    throw OutputError(target_.string(), what + ": " + file_.errorString().toStdString());
   }
 
   std::filesystem::path target_;
-  std::string path_;
-  int descriptor_ = -1;
+  QSaveFile file_;
 };
 
 }  // namespace
 
 void WriteOutputFiles(const std::vector<OutputFile>& files) {
-  std::vector<std::unique_ptr<TemporaryFile>> temporaries;
+  std::vector<std::unique_ptr<PendingFile>> pending;
   for (const OutputFile& file : files) {
     std::error_code ignored;
     if (std::filesystem::is_directory(file.path, ignored)) {
       throw OutputError(file.path.string(), "cannot write: it is a folder");
     }
-    temporaries.push_back(std::make_unique<TemporaryFile>(file.path));
-    temporaries.back()->Write(file.bytes);
+    pending.push_back(std::make_unique<PendingFile>(file.path));
+    pending.back()->Write(file.bytes);
   }
-  for (auto& temporary : temporaries) temporary->RenameIntoPlace();
+  for (auto& file : pending) file->Commit();
 }
 
 void CreateOutputFolder(const std::filesystem::path& file) {

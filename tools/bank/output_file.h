@@ -1,6 +1,7 @@
 // Output files written completely or not at all: each is written to a temporary file in its
-// target folder, flushed to disk, and only then renamed over the target. When a file of a group
-// cannot be written, no target of the group is touched.
+// target folder (QSaveFile), and only committed, flushed to disk and renamed over the target,
+// once every file of its group is written. When a file of a group cannot be written, no target
+// of the group is touched.
 #pragma once
 
 #include <filesystem>

@@ -1,4 +1,4 @@
-// SHA-256 (FIPS 180-4): the dump names the bytes of a binary field by their digest.
+// SHA-256: the dump names the bytes of a binary field by their digest.
 #pragma once
 
 #include <string>
