@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     table.Open();
     ReadEverything(table);
-  } catch (const dbf::Exception&) {
+  } catch (const toolkit::Exception&) {
     // The engine's own errors (a malformed header, a conversion) are expected outcomes.
   }
   return 0;

@@ -51,9 +51,9 @@ inline constexpr std::uint16_t kEnterKey = 13;
 
 // A test plan that cannot be drawn, raised by Start (the supervisor saw the same text at
 // start-up).
-class ETestPlanError : public dbf::Exception {
+class ETestPlanError : public toolkit::Exception {
  public:
-  using dbf::Exception::Exception;
+  using toolkit::Exception::Exception;
 };
 
 }  // namespace app

@@ -5,10 +5,8 @@
 #include <system_error>
 
 #include "app/assembly.h"
-#include "app/form1.h"
 #include "app/result_saving.h"
 #include "app/utf8_cut.h"
-#include "toolkit/error_box.h"
 #include "toolkit/errors.h"
 #include "toolkit/int_conv.h"
 
@@ -264,7 +262,6 @@ std::string ReadConfiguration(TestState& state) {
   return ReadConfigurationFiles(state).instructions;
 }
 
-// Where the question table's name came from, for an error while opening it.
 std::string TableOpenDetails(const Configuration& configuration, const std::string& table_file) {
   const SettingLineText& line = configuration.setting_lines[0];
   std::string details = "Table file: " + Absolute(table_file) +
@@ -273,33 +270,6 @@ std::string TableOpenDetails(const Configuration& configuration, const std::stri
                         ", from column 51: " + QuotedValue(line.value) + ".";
   if (auto layout = LineLayoutProblem(line)) details += " Note: " + *layout + ".";
   return details;
-}
-
-// Reads both files, loads the instructions into Memo5, tells the supervisor about settings
-// that do not read as meant, opens the question table and shows the name box. Errors pass to
-// the caller: the name box then stays hidden.
-void TForm1::Konekcija() {
-  const Configuration configuration = ReadConfigurationFiles(state_);
-  Memo5->SetText(configuration.instructions);
-  Memo5->SetReadOnly(true);
-  const std::vector<SettingProblem> problems =
-      FindSettingProblems(configuration.setting_lines, state_);
-  if (!problems.empty()) {
-    toolkit::ReportMessage(
-        SettingProblemsMessage(configuration.settings_file, problems, configuration.setting_lines));
-  }
-
-  try {
-    OpenDbf1();
-  } catch (const dbf::Exception& error) {
-    throw dbf::Exception(std::string(error.what()) + "\n" +
-                         TableOpenDetails(configuration, Dbf1.TableFileName()));
-  }
-  // A plan that cannot be drawn is told to the supervisor now, before a candidate sits down.
-  if (auto problem = CheckPlanBounds(state_, Dbf1)) throw ETestPlanError(*problem);
-  PrepareDataFolder(state_.DataFolder);
-
-  LabeledEdit1->show();
 }
 
 }  // namespace app

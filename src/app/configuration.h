@@ -85,6 +85,10 @@ Configuration ReadConfigurationFiles(TestState& state);
 // The instructions of ReadConfigurationFiles.
 std::string ReadConfiguration(TestState& state);
 
+// Where the question table's name came from, for an error while opening `table_file`: its
+// full path and the settings line that names it.
+std::string TableOpenDetails(const Configuration& configuration, const std::string& table_file);
+
 // Puts a CR in front of every LF that does not directly follow a CR, so that LF line ends too
 // show as line breaks. CR LF pairs and lone CRs stay as they are.
 std::string RepairLineEnds(std::string_view text);

@@ -75,7 +75,7 @@ AnswerBoxes ReadAnswerBoxes(dbf::TDbf& table, const PlanEntry& entry) {
 void GoBackTo(dbf::TDbf& table, std::int32_t record) {
   try {
     table.GoToRecord(record);
-  } catch (const dbf::Exception&) {
+  } catch (const toolkit::Exception&) {
   }
 }
 

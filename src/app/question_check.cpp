@@ -77,7 +77,7 @@ class RecordReader {
             ReadPictureTag(*field, &layout == &qb::QuestionPicture() ? &has_picture : nullptr);
             break;
         }
-      } catch (const dbf::Exception& error) {
+      } catch (const toolkit::Exception& error) {
         Add(*field, Quoted(field->FieldName()) + " cannot be read: " + error.what());
         if (&layout == &qb::QuestionText()) has_text = true;  // reported already
       }
@@ -95,7 +95,7 @@ class RecordReader {
     problems_.push_back({record_, field.FieldName(), std::move(message)});
   }
 
-  void AddNull(const dbf::TField& field, const dbf::Exception& error) {
+  void AddNull(const dbf::TField& field, const toolkit::Exception& error) {
     Add(field, Quoted(field.FieldName()) + " is null: showing the question stops with " +
                    Quoted(error.what()));
   }
@@ -172,7 +172,7 @@ void ReadPlanRecords(dbf::TDbf& table, std::span<const PlanEntry> plan_rows,
 void GoBackTo(dbf::TDbf& table, std::int32_t record) {
   try {
     table.GoToRecord(record);
-  } catch (const dbf::Exception&) {
+  } catch (const toolkit::Exception&) {
   }
 }
 

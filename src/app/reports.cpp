@@ -1,8 +1,7 @@
 #include "app/reports.h"
 
 #include "app/decimal_text.h"
-#include "app/form1.h"
-#include "app/navigation.h"
+#include "app/question_fields.h"
 #include "app/result_saving.h"
 #include "app/utf8_cut.h"
 #include "toolkit/errors.h"
@@ -196,31 +195,6 @@ std::string ReportPath(const std::string& data_folder, const std::string& stem, 
 
 namespace {
 
-// Holds back the table's notifications while the report moves it through the test's records:
-// the boxes that follow the table refresh once, for the record left current at the end.
-class ControlsHeldBack {
- public:
-  explicit ControlsHeldBack(dbf::TDbf& table) : table_(table) { table_.DisableControls(); }
-  ControlsHeldBack(const ControlsHeldBack&) = delete;
-  ControlsHeldBack& operator=(const ControlsHeldBack&) = delete;
-  ~ControlsHeldBack() {
-    if (released_) return;
-    // Leaving with an error: the error already on its way is the one to report.
-    try {
-      table_.EnableControls();
-    } catch (...) {
-    }
-  }
-  void Release() {
-    released_ = true;
-    table_.EnableControls();
-  }
-
- private:
-  dbf::TDbf& table_;
-  bool released_ = false;
-};
-
 // The question's texts for the report; a text that cannot be read stays empty and is named in
 // `unreadable`, so that the report still lists every question with its flags.
 struct QuestionTexts {
@@ -234,14 +208,14 @@ QuestionTexts ReadQuestionTexts(dbf::TDbf& table, const PlanEntry& entry,
   const auto read = [&](const std::string& field_name, std::string& text) {
     try {
       text = dbf::ValueText(table.ValueOfField(field_name));
-    } catch (const dbf::Exception& error) {
+    } catch (const toolkit::Exception& error) {
       unreadable.push_back("record " + std::to_string(entry.RecordNo) + ", field " + field_name +
                            ": " + error.what());
     }
   };
   try {
     table.GoToRecord(entry.RecordNo);
-  } catch (const dbf::Exception& error) {
+  } catch (const toolkit::Exception& error) {
     unreadable.push_back("record " + std::to_string(entry.RecordNo) + ": " + error.what());
     return texts;
   }
@@ -272,21 +246,6 @@ ComposedResults ComposeResults(const TestState& s, const toolkit::Date& today, d
                          s.GivenMarks[q]});
   }
   return results;
-}
-
-// Both texts are composed before either file is touched, and both are written whatever became of
-// the other; only then do the boxes that follow the table show the record left current, so that
-// nothing they meet there keeps the results from being saved.
-void TForm1::PratiResults() {
-  const TestState& s = state_;
-  ControlsHeldBack held_back(Dbf1);
-  const ComposedResults results = ComposeResults(s, services_.clock->Today(), Dbf1);
-  const std::string unsaved_folder =
-      services_.unsaved_folder.empty() ? DefaultUnsavedFolder() : services_.unsaved_folder;
-  const SaveOutcome outcome = SaveResults(s.DataFolder, unsaved_folder, results);
-  // With a message to give, the boxes are refreshed quietly: the message is the one to see.
-  if (auto message = ResultsProblemMessage(results, outcome)) throw EResultsError(*message);
-  held_back.Release();
 }
 
 }  // namespace app

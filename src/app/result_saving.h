@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "dbf/errors.h"
+#include "toolkit/exception.h"
 
 namespace app {
 
@@ -50,9 +50,9 @@ std::optional<std::string> ResultsProblemMessage(const ComposedResults& results,
 
 // The results of a test were not all written to the data folder; what() tells what was saved
 // where.
-class EResultsError : public dbf::Exception {
+class EResultsError : public toolkit::Exception {
  public:
-  using dbf::Exception::Exception;
+  using toolkit::Exception::Exception;
 };
 
 // Raises EResultsError naming the folder when the data folder takes no new file (a probe file is

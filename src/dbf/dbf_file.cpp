@@ -63,7 +63,7 @@ void TDbfFile::Open(const std::string& file_name, bool read_only, bool exclusive
   read_only_ = read_only;
   shared_ = read_only || !exclusive;
   if (!IsExistingFile(file_name)) {
-    throw Exception("Open: file not found: \"" + file_name + "\".");
+    throw toolkit::Exception("Open: file not found: \"" + file_name + "\".");
   }
   try {
     SetPageNumbering(PageNumbering::kAfterHeader);

@@ -30,7 +30,7 @@ class TDbfFile : public TPagedFile {
   ~TDbfFile() override;
 
   // Opens the table file and its companions and validates the header: every step of opening
-  // up to the header write-back. Throws dbf::Exception "Open: file not found: "<name>"." when
+  // up to the header write-back. Throws toolkit::Exception "Open: file not found: "<name>"." when
   // the file is missing, EFOpenError when it cannot be opened, EDbfError for a malformed
   // header. A failure leaves everything closed.
   void Open(const std::string& file_name, bool read_only, bool exclusive);

@@ -70,7 +70,7 @@ void TDBImage::ReloadPicture() {
     if (decoded.format == nullptr) return;
     picture_ = std::move(decoded.image);
     picture_size_ = decoded.size;
-  } catch (const dbf::Exception& error) {
+  } catch (const toolkit::Exception& error) {
     error_text_ = error.what();
   }
   update();

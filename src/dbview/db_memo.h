@@ -17,9 +17,9 @@ inline constexpr int kMemoFontPixelHeight = 15;
 
 // The box cannot do what was asked (a text too long to show). ReloadMemoText shows the message in
 // parentheses in place of the text.
-class EInvalidOperation : public dbf::Exception {
+class EInvalidOperation : public toolkit::Exception {
  public:
-  using dbf::Exception::Exception;
+  using toolkit::Exception::Exception;
 };
 
 class TDBMemo : public toolkit::TMemo, public TFieldDataLink {

@@ -21,9 +21,9 @@
 namespace dbview {
 
 // A picture decoder refused the picture data (broken file, or a picture too large to hold).
-class EInvalidGraphic : public dbf::Exception {
+class EInvalidGraphic : public toolkit::Exception {
  public:
-  using dbf::Exception::Exception;
+  using toolkit::Exception::Exception;
 };
 
 // Size of the tag length that starts every non-empty picture value.

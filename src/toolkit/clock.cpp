@@ -1,20 +1,20 @@
 #include "toolkit/clock.h"
 
-#include <QDateTime>
 #include <chrono>
+
+#include "platform/local_time.h"
 
 namespace toolkit {
 
 TimeOfDay SystemClock::Now() {
-  const QTime now = QTime::currentTime();
-  return {static_cast<std::uint16_t>(now.hour()), static_cast<std::uint16_t>(now.minute()),
-          static_cast<std::uint16_t>(now.second()), static_cast<std::uint16_t>(now.msec())};
+  const platform::LocalTime now = platform::LocalTimeNow();
+  return {static_cast<std::uint16_t>(now.hour), static_cast<std::uint16_t>(now.minute),
+          static_cast<std::uint16_t>(now.second), static_cast<std::uint16_t>(now.millisecond)};
 }
 
 Date SystemClock::Today() {
-  const QDate today = QDate::currentDate();
-  // Qt counts Monday 1 .. Sunday 7; the runtime counts Sunday 0 .. Saturday 6.
-  return {today.year(), today.month(), today.day(), today.dayOfWeek() % 7};
+  const platform::LocalTime today = platform::LocalTimeNow();
+  return {today.year, today.month, today.day, today.day_of_week};
 }
 
 std::uint32_t SystemClock::TickCount() {

@@ -1,7 +1,7 @@
 // The runtime's input/output error: a text file that cannot be opened or read.
 #pragma once
 
-#include "dbf/errors.h"
+#include "toolkit/exception.h"
 
 namespace toolkit {
 
@@ -13,9 +13,9 @@ inline constexpr char kInvalidFileName[] = "Invalid file name";   // a name with
 inline constexpr char kNotARegularFile[] = "Not a regular file";  // a FIFO, a device, a socket
 inline constexpr char kFileTooLarge[] = "File too large";         // larger than the reader allows
 
-class EInOutError : public dbf::Exception {
+class EInOutError : public toolkit::Exception {
  public:
-  using dbf::Exception::Exception;
+  using toolkit::Exception::Exception;
 };
 
 }  // namespace toolkit

@@ -102,8 +102,8 @@ TEST(TableEngine, OpeningErrors) {
     try {
       table.Open();
       ADD_FAILURE() << "opened " << name;
-    } catch (const dbf::Exception& error) {
-      EXPECT_EQ(typeid(error), typeid(dbf::Exception));
+    } catch (const toolkit::Exception& error) {
+      EXPECT_EQ(typeid(error), typeid(toolkit::Exception));
       EXPECT_EQ(std::string(error.what()),
                 "Open: file not found: \"" + folder.path().string() + "/" + name + "\".");
     }
@@ -188,7 +188,7 @@ TEST(TableEngine, SettingsWhileOpen) {
   EXPECT_EQ(MessageOf<dbf::EDatabaseError>([&] { table.RereadCurrent(); }), inactive);
   EXPECT_EQ(MessageOf<dbf::EDatabaseError>([&] { table.ValueOfField("NAME"); }),
             "Dbf1 : Field not found : \"NAME\"");
-  EXPECT_EQ(MessageOf<dbf::Exception>([&] { table.Open(); }),
+  EXPECT_EQ(MessageOf<toolkit::Exception>([&] { table.Open(); }),
             "Open: file not found: \"" + (folder / "other.dbf").string() + "\".");
 }
 
@@ -395,7 +395,7 @@ class RecordingLink : public dbf::TDataLink {
   }
   void RecordChanged() override {
     log_.push_back(name_ + " record");
-    if (throw_on_record) throw dbf::Exception("link failed");
+    if (throw_on_record) throw toolkit::Exception("link failed");
   }
   bool throw_on_record = false;
 
@@ -436,7 +436,7 @@ TEST(TableEngine, LinksFollowTheCurrentRecord) {
   EXPECT_TRUE(log.empty());
 
   first.throw_on_record = true;
-  EXPECT_THROW(table.GoToRecord(5), dbf::Exception);
+  EXPECT_THROW(table.GoToRecord(5), toolkit::Exception);
   EXPECT_EQ(log, (std::vector<std::string>{"first record"}));
   EXPECT_EQ(table.CurrentRecordNumber(), 5);
 

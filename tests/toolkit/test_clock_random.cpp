@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <QDate>
+#include <chrono>
 #include <set>
 
 #include "toolkit/clock.h"
@@ -11,9 +11,12 @@ namespace {
 TEST(SystemClock, GivesTheLocalDateWithSundayAsDayZero) {
   toolkit::SystemClock clock;
   const toolkit::Date today = clock.Today();
-  const QDate date(today.year, today.month, today.day);
-  ASSERT_TRUE(date.isValid());
-  EXPECT_EQ(today.day_of_week, date.dayOfWeek() % 7);
+  const std::chrono::year_month_day date{std::chrono::year(today.year),
+                                         std::chrono::month(static_cast<unsigned>(today.month)),
+                                         std::chrono::day(static_cast<unsigned>(today.day))};
+  ASSERT_TRUE(date.ok());
+  EXPECT_EQ(static_cast<unsigned>(today.day_of_week),
+            std::chrono::weekday(std::chrono::sys_days(date)).c_encoding());
   const toolkit::TimeOfDay now = clock.Now();
   EXPECT_LT(now.hour, 24);
   EXPECT_LT(now.millisecond, 1000);

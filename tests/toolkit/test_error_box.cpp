@@ -28,7 +28,7 @@ class ErrorBoxTest : public ::testing::Test {
 
 TEST_F(ErrorBoxTest, RunHandlerReportsTheErrorsText) {
   EXPECT_TRUE(toolkit::RunHandler([] {}));
-  EXPECT_FALSE(toolkit::RunHandler([] { throw dbf::Exception("File not found"); }));
+  EXPECT_FALSE(toolkit::RunHandler([] { throw toolkit::Exception("File not found"); }));
   EXPECT_FALSE(toolkit::RunHandler([] { throw 42; }));
   EXPECT_EQ(Messages(), (std::vector<std::string>{"File not found", "Unknown error"}));
 }
@@ -64,7 +64,7 @@ TEST_F(ErrorBoxTest, CancelEndsTheProgram) {
   toolkit::SetErrorReporter(&cancelling);
   toolkit::SetHalt([&exit_codes](int code) { exit_codes.push_back(code); });
 
-  toolkit::RunHandler([] { throw dbf::Exception("boom"); });
+  toolkit::RunHandler([] { throw toolkit::Exception("boom"); });
 
   toolkit::SetErrorReporter(&testing_support::TestReporter());
   toolkit::SetHalt([](int code) { ADD_FAILURE() << "program halted with " << code; });

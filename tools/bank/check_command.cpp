@@ -127,7 +127,7 @@ class BankChecker {
       ++memo_cells_;
       try {
         memo_data_seen_ = table_.OpenValueStream(*field)->Size() > 0;
-      } catch (const dbf::Exception&) {
+      } catch (const toolkit::Exception&) {
         memo_data_seen_ = true;  // a value too large to read: the file holds data
       }
     }
@@ -152,7 +152,7 @@ class BankChecker {
     try {
       const dbf::TBlobHandle value = table_.OpenValueStream(field);
       dbview::DecodePictureValue(value->Bytes());
-    } catch (const dbf::Exception& error) {
+    } catch (const toolkit::Exception& error) {
       Fails(record, "\"" + field.FieldName() + "\" cannot be shown: " + error.what());
     }
   }

@@ -23,7 +23,7 @@ struct BankCheck {
   int Failures() const;
 };
 
-// Throws dbf::Exception with the engine's message when the table cannot be opened.
+// Throws toolkit::Exception with the engine's message when the table cannot be opened.
 BankCheck CheckBank(const std::filesystem::path& table);
 
 // Prints the problems and a summary; returns 1 when a record would fail or the table cannot be
