@@ -3,8 +3,8 @@
 // results log, against the limit: reading the same files with plain open() and read() calls.
 // The analysis reads the folder, computes the numbers and builds the page and the CSV table in
 // memory, reading the reports on one thread per processor. Printed: both elapsed times (best of
-// 3) and their ratio (goal: at most 2), the same for processor time, and the peak memory of the
-// process while it analyses (goal: under 100 MB).
+// 10, for a machine shared with other work) and their ratio (goal: at most 2), the same for
+// processor time, and the peak memory of the process while it analyses (goal: under 100 MB).
 //
 // Usage: stats_bench [folder]   (default: a fresh folder under /tmp, removed afterwards)
 #include <fcntl.h>
@@ -31,7 +31,7 @@ namespace {
 constexpr int kReports = 2000;
 constexpr std::size_t kQuestions = 50;
 constexpr std::int32_t kBankSize = 200;
-constexpr int kRounds = 3;
+constexpr int kRounds = 10;
 constexpr std::size_t kReadSize = 65536;
 
 using Clock = std::chrono::steady_clock;

@@ -29,7 +29,6 @@ constexpr std::array<std::string_view, kBlockLines> kLinePrefixes = {
 };
 constexpr std::string_view kPossibleSeparator = " from possible: ";
 
-
 std::string Trimmed(std::string_view text) {
   const std::size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};
@@ -247,6 +246,15 @@ std::optional<long long> ElapsedSeconds(std::string_view time) {
   return 3600LL * *hours + 60LL * *minutes + *seconds;
 }
 
+// Where the first line of `text` ends: at its first CR or LF (npos: the text holds no line end).
+// Searched for one byte at a time, each by memchr: find_first_of looks up every byte of the text
+// in the pair.
+std::size_t LineEnd(std::string_view text) {
+  const std::size_t feed = text.find('\n');
+  const std::size_t carriage_return = text.substr(0, feed).find('\r');
+  return carriage_return != std::string_view::npos ? carriage_return : feed;
+}
+
 std::string CsvNumber(std::string_view text) {
   return IsPlainNumber(text) ? std::string(text) : CsvText(text);
 }
@@ -273,7 +281,7 @@ void ReadResultsLog(std::string_view text, const std::function<void(const Result
   ResultsLogReader reader(on_row, on_warning);
   int number = 1;
   while (!text.empty()) {
-    const std::size_t end = text.find_first_of("\r\n");
+    const std::size_t end = LineEnd(text);
     if (end == std::string_view::npos) {
       // The program ends every line it writes; a last line without its end was cut off while
       // being written, and only the block end line is whole without one.

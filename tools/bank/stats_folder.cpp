@@ -9,6 +9,7 @@
 #include <cstring>
 #include <exception>
 #include <map>
+#include <memory>
 #include <thread>
 #include <unordered_map>
 
@@ -61,34 +62,49 @@ TestSummary SummaryOf(ResultsRow& row) {
       std::move(row.time),          std::move(row.date),           std::move(row.table)};
 }
 
-// Reads a whole file into `bytes` (kept between calls, so that its memory is reused); returns
-// the reason when it cannot.
-std::optional<std::string> ReadWhole(const std::filesystem::path& path, std::string& bytes) {
-  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (descriptor < 0) return std::string(std::strerror(errno));
-  struct stat status;
-  std::optional<std::string> failure;
-  if (::fstat(descriptor, &status) != 0) {
-    failure = std::strerror(errno);
-  } else if (!S_ISREG(status.st_mode)) {
-    failure = "not a file";
-  } else if (static_cast<std::uintmax_t>(status.st_size) > kMaxReportBytes) {
-    failure = "larger than " + std::to_string(kMaxReportBytes >> 20) + " MB";
-  } else {
-    bytes.resize(static_cast<std::size_t>(status.st_size));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t got = ::read(descriptor, bytes.data() + done, bytes.size() - done);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) failure = std::strerror(errno);
-      if (got <= 0) break;
-      done += static_cast<std::size_t>(got);
-    }
-    bytes.resize(done);  // a file that shrank while being read shows as cut short
+// The bytes of one file at a time, in memory reused from file to file and never cleared first.
+class FileBuffer {
+ public:
+  std::string_view Bytes() const { return {data_.get(), size_}; }
+
+  // Reads the whole file; returns the reason when it cannot.
+  std::optional<std::string> Read(const std::filesystem::path& path) {
+    size_ = 0;
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) return std::string(std::strerror(errno));
+    std::optional<std::string> failure = ReadOpen(descriptor);
+    ::close(descriptor);
+    return failure;
   }
-  ::close(descriptor);
-  return failure;
-}
+
+ private:
+  std::optional<std::string> ReadOpen(int descriptor) {
+    struct stat status;
+    if (::fstat(descriptor, &status) != 0) return std::string(std::strerror(errno));
+    if (!S_ISREG(status.st_mode)) return "not a file";
+    const auto size = static_cast<std::uintmax_t>(status.st_size);
+    if (size > kMaxReportBytes) {
+      return "larger than " + std::to_string(kMaxReportBytes >> 20) + " MB";
+    }
+    if (size > capacity_) {
+      data_ = std::make_unique_for_overwrite<char[]>(size);
+      capacity_ = size;
+    }
+    // A file that shrinks while it is read shows as cut short.
+    while (size_ < size) {
+      const ssize_t got = ::read(descriptor, data_.get() + size_, size - size_);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) return std::string(std::strerror(errno));
+      if (got == 0) break;
+      size_ += static_cast<std::size_t>(got);
+    }
+    return std::nullopt;
+  }
+
+  std::unique_ptr<char[]> data_;
+  std::size_t capacity_ = 0;
+  std::size_t size_ = 0;
+};
 
 class FolderReader {
  public:
@@ -120,8 +136,10 @@ class FolderReader {
     std::filesystem::directory_iterator entries(folder_, error);
     if (error) throw FolderError(folder_.string() + ": cannot read: " + error.message());
     for (; entries != std::filesystem::directory_iterator(); entries.increment(error)) {
-      const std::string name = entries->path().filename().string();
-      if (IsReportFileName(name)) names.push_back(name);
+      // The name is the end of the entry's path, taken as it stands rather than parsed.
+      const std::string_view path = entries->path().native();
+      const std::string_view name = path.substr(path.rfind('/') + 1);
+      if (IsReportFileName(name)) names.emplace_back(name);
     }
     if (error) throw FolderError(folder_.string() + ": cannot read: " + error.message());
     std::sort(names.begin(), names.end());
@@ -196,10 +214,11 @@ class FolderReader {
       for (std::size_t w = 0; w < workers; ++w) {
         threads.emplace_back([&, w] {
           try {
-            std::string bytes;
+            FileBuffer bytes;
+            CandidateReport report;
             const std::size_t end = std::min(names.size(), (w + 1) * chunk);
             for (std::size_t i = w * chunk; i < end; ++i) {
-              outcomes[i] = ReadReport(names[i], bytes, partial[w]);
+              outcomes[i] = ReadReport(names[i], bytes, report, partial[w]);
             }
           } catch (...) {
             failures[w] = std::current_exception();
@@ -224,27 +243,28 @@ class FolderReader {
                                    std::min(processors, kMaxWorkers));
   }
 
-  ReportOutcome ReadReport(const std::string& name, std::string& bytes, BankMap& banks) const {
-    if (const auto failure = ReadWhole(folder_ / name, bytes)) {
+  ReportOutcome ReadReport(const std::string& name, FileBuffer& bytes, CandidateReport& report,
+                           BankMap& banks) const {
+    if (const auto failure = bytes.Read(folder_ / name)) {
       return {name + ": cannot read: " + *failure, {}, Choice::kTaken};
     }
     ReportFault fault;
-    const std::optional<CandidateReport> report = ReadCandidateReport(bytes, fault);
+    const bool read = ReadCandidateReport(bytes.Bytes(), report, fault);
     std::optional<TestResult> test;
-    if (report) test = ParseTestResult(report->summary);
-    if (!report || !test) {
-      if (report) fault = {4, "its summary holds no numbers of a test"};
+    if (read) test = ParseTestResult(report.summary);
+    if (!read || !test) {
+      if (read) fault = {4, "its summary holds no numbers of a test"};
       return {
           name + (fault.line > 0 ? ":" + std::to_string(fault.line) : "") + ": " + fault.message,
           {},
           Choice::kTaken};
     }
-    const std::string& table = report->summary.table;
-    ReportOutcome outcome{{}, report->summary.MatchKey(), Choose(table, *test)};
+    const std::string& table = report.summary.table;
+    ReportOutcome outcome{{}, report.summary.MatchKey(), Choose(table, *test)};
     if (outcome.choice == Choice::kTaken) {
       BankTally& bank = banks.try_emplace(table, table).first->second;
       bank.AddTest(*test);
-      bank.AddReport(*report);
+      bank.AddReport(report);
     }
     return outcome;
   }

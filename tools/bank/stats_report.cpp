@@ -1,5 +1,6 @@
 #include "bank/stats_report.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -10,9 +11,6 @@ namespace {
 
 constexpr std::size_t kSummaryLines = 12;
 constexpr std::string_view kPossibleSeparator = " from possible: ";
-constexpr std::string_view kDifferenceMarker = "*******";
-constexpr std::string_view kEntryEnd = " ";  // the line after the four answers of a question
-constexpr std::array<std::string_view, 4> kBoxLabels = {"A1 ", "A2 ", "A3 ", "A4 "};
 
 // Lines 1 to 12 of a report: the text in front of the value.
 constexpr std::array<std::string_view, kSummaryLines> kSummaryPrefixes = {
@@ -60,91 +58,160 @@ std::optional<std::int64_t> WholeNumber(std::string_view text) {
   return value;
 }
 
-// Splits at CR LF only: a bare LF or CR belongs to a stored text. The program ends every line, so
-// bytes after the last line end are a line cut off while the report was written. The vector is
-// reused from report to report.
-void SplitReportLines(std::string_view bytes, std::vector<std::string_view>& lines) {
-  lines.clear();
-  const char* const end = bytes.data() + bytes.size();
-  const char* start = bytes.data();
-  for (const char* search = start; search < end;) {
-    const auto* feed = static_cast<const char*>(std::memchr(search, '\n', end - search));
-    if (feed == nullptr) break;
-    if (feed > start && feed[-1] == '\r') {
-      lines.emplace_back(start, static_cast<std::size_t>(feed - 1 - start));
-      start = feed + 1;
-    }
-    search = feed + 1;
+// The lines of a report, taken one at a time. A line ends at CR LF only: a bare LF or CR belongs
+// to a stored text.
+// REQUIRES: the bytes are empty or end with CR LF (the program ends every line it writes).
+class ReportLines {
+ public:
+  explicit ReportLines(std::string_view bytes)
+      : next_(bytes.data()), end_(bytes.data() + bytes.size()) {}
+
+  bool AtEnd() const { return next_ == end_; }
+  // The number of the line taken last (1 for the first line).
+  int Number() const { return number_; }
+
+  // REQUIRES: !AtEnd().
+  std::string_view Take() {
+    const std::string_view line = has_peeked_ ? peeked_ : Find();
+    has_peeked_ = false;
+    next_ = line.data() + line.size() + 2;
+    ++number_;
+    return line;
   }
-  if (start != end) Fail(static_cast<int>(lines.size()) + 1, "the report is cut short");
+
+  // The line that Take() gives next, left in place. REQUIRES: !AtEnd().
+  std::string_view Peek() {
+    if (!has_peeked_) peeked_ = Find();
+    has_peeked_ = true;
+    return peeked_;
+  }
+
+ private:
+  std::string_view Find() const {
+    for (const char* search = next_;;) {
+      const auto* feed = static_cast<const char*>(std::memchr(search, '\n', end_ - search));
+      if (feed > next_ && feed[-1] == '\r') {
+        return {next_, static_cast<std::size_t>(feed - 1 - next_)};
+      }
+      search = feed + 1;
+    }
+  }
+
+  const char* next_;
+  const char* end_;
+  int number_ = 0;
+  std::string_view peeked_;
+  bool has_peeked_ = false;
+};
+
+// The number of whole lines before the bytes that follow the last line end.
+int WholeLines(std::string_view bytes) {
+  const std::size_t last_end = bytes.rfind("\r\n");
+  if (last_end == std::string_view::npos) return 0;
+  ReportLines lines(bytes.substr(0, last_end + 2));
+  while (!lines.AtEnd()) lines.Take();
+  return lines.Number();
 }
 
+// The bytes from `start` up to the line end in front of `next_line`: a text over several lines
+// keeps the line ends between them.
+std::string_view TextUntil(const char* start, std::string_view next_line) {
+  return {start, static_cast<std::size_t>(next_line.data() - 2 - start)};
+}
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// Takes a whole number off the front of `text` as std::from_chars reads it (an optional minus
+// sign, then decimal digits); nullopt, taking nothing, when there is none or it is too large.
+// The numbers of up to 18 digits that a report holds are read here directly.
 std::optional<std::int64_t> TakeWholeNumber(std::string_view& text) {
+  constexpr std::size_t kSafeDigits = 18;  // 10^18 - 1 fits in 63 bits
+  const std::size_t sign = text.starts_with('-') ? 1 : 0;
+  std::size_t end = sign;
   std::int64_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end == text.data()) return std::nullopt;
-  text.remove_prefix(static_cast<std::size_t>(end - text.data()));
-  return value;
+  while (end < text.size() && end - sign < kSafeDigits && IsDigit(text[end])) {
+    value = value * 10 + (text[end++] - '0');
+  }
+  if (end == sign) return std::nullopt;
+  if (end < text.size() && IsDigit(text[end])) {
+    const auto [last, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc()) return std::nullopt;
+    text.remove_prefix(static_cast<std::size_t>(last - text.data()));
+    return value;
+  }
+  text.remove_prefix(end);
+  return sign ? -value : value;
 }
 
-bool TakePrefix(std::string_view& text, std::string_view prefix) {
-  if (!text.starts_with(prefix)) return false;
-  text.remove_prefix(prefix.size());
+// Whether `text` starts with the literal `prefix` (compared in place: the length is known here).
+template <std::size_t N>
+bool StartsWith(std::string_view text, const char (&prefix)[N]) {
+  return text.size() >= N - 1 && std::memcmp(text.data(), prefix, N - 1) == 0;
+}
+
+template <std::size_t N>
+bool TakePrefix(std::string_view& text, const char (&prefix)[N]) {
+  if (!StartsWith(text, prefix)) return false;
+  text.remove_prefix(N - 1);
   return true;
 }
 
-// The record number of a question line "Q:q  (record in DB) text" with q = `position`, and where
-// its text starts; nullopt when the line is no question line of that position (position 0:
-// of any position).
+// The line of one blank that ends the entry of a question.
+bool IsEntryEnd(std::string_view line) {
+  return line.size() == 1 && line[0] == ' ';
+}
+
+// A question line "Q:q  (record in DB) text": the position q, the record number and where the
+// text starts.
 struct QuestionLine {
+  std::int64_t position = 0;
   std::int32_t record_no = 0;
   std::size_t text_start = 0;
 };
-std::optional<QuestionLine> ParseQuestionLine(std::string_view line, std::int64_t position) {
+std::optional<QuestionLine> ParseQuestionLine(std::string_view line) {
   const std::size_t length = line.size();
   if (!TakePrefix(line, "Q:")) return std::nullopt;
-  const auto number = TakeWholeNumber(line);
-  if (!number || !TakePrefix(line, "  (")) return std::nullopt;
+  const auto position = TakeWholeNumber(line);
+  if (!position || !TakePrefix(line, "  (")) return std::nullopt;
   const auto record = TakeWholeNumber(line);
   if (!record || *record < 1 || *record > INT32_MAX || !TakePrefix(line, " in DB) ")) {
     return std::nullopt;
   }
-  if (position != 0 && *number != position) return std::nullopt;
-  return QuestionLine{static_cast<std::int32_t>(*record), length - line.size()};
+  return QuestionLine{*position, static_cast<std::int32_t>(*record), length - line.size()};
 }
 
-std::optional<bool> FlagOf(char letter) {
-  if (letter == 'T') return true;
-  if (letter == 'F') return false;
-  return std::nullopt;
+bool IsFlag(char letter) {
+  return letter == 'T' || letter == 'F';
 }
 
-// "A<k> T:F ******* text" or "A<k> T:T  text"; `box` is 0 to 3.
-std::optional<ReportBox> ParseAnswerLine(std::string_view line, std::size_t box) {
-  if (!line.starts_with(kBoxLabels[box])) return std::nullopt;
-  line.remove_prefix(kBoxLabels[box].size());
-  if (line.size() < 5 || line[1] != ':' || line[3] != ' ') return std::nullopt;
-  const auto correct = FlagOf(line[0]);
-  const auto ticked = FlagOf(line[2]);
-  if (!correct || !ticked) return std::nullopt;
-  line.remove_prefix(4);
-  if (*correct != *ticked) {
-    if (!line.starts_with(kDifferenceMarker)) return std::nullopt;
-    line.remove_prefix(kDifferenceMarker.size());
+// "A<k> T:F ******* text" or "A<k> T:T  text" with k = `box` + 1. On success `answer` holds
+// the flags and the text on this line.
+bool ParseAnswerLine(std::string_view line, std::size_t box, ReportBox& answer) {
+  // "A1 " and the flags: at least "A1 T:T  ".
+  if (line.size() < 8 || line[0] != 'A' || line[1] != static_cast<char>('1' + box) ||
+      line[2] != ' ' || !IsFlag(line[3]) || line[4] != ':' || !IsFlag(line[5]) || line[6] != ' ') {
+    return false;
   }
-  if (!line.starts_with(' ')) return std::nullopt;
-  line.remove_prefix(1);
-  return ReportBox{*correct, *ticked, line};
+  const bool correct = line[3] == 'T';
+  const bool ticked = line[5] == 'T';
+  line.remove_prefix(7);
+  if (correct != ticked && !TakePrefix(line, "*******")) return false;
+  if (!TakePrefix(line, " ")) return false;
+  answer = {correct, ticked, line};
+  return true;
 }
 
 class ReportReader {
  public:
-  ReportReader(std::string_view bytes, std::vector<std::string_view>& lines) : lines_(lines) {
-    SplitReportLines(bytes, lines_);
+  explicit ReportReader(std::string_view bytes) : lines_(bytes) {
+    if (!bytes.empty() && !bytes.ends_with("\r\n")) {
+      Fail(WholeLines(bytes) + 1, "the report is cut short");
+    }
   }
 
-  CandidateReport Read() {
-    CandidateReport report;
+  void Read(CandidateReport& report) {
     ReadSummary(report.summary);
     const auto possible = WholeNumber(report.summary.possible_boxes);
     const auto matched = WholeNumber(report.summary.correct_boxes);
@@ -153,36 +220,38 @@ class ReportReader {
       Fail(4, "its counts of answers are not numbers of a test");
     }
     const std::int64_t question_count = *possible / 4;
+    report.questions.clear();
     report.questions.reserve(
         static_cast<std::size_t>(std::min<std::int64_t>(question_count, 10000)));
-    for (std::int64_t q = 1; q <= question_count; ++q) report.questions.push_back(ReadQuestion(q));
-    if (next_ != lines_.size()) {
-      Fail(LineNumber(next_), "more questions than its summary counts");
+    for (std::int64_t q = 1; q <= question_count; ++q) {
+      ReadQuestion(q, report.questions.emplace_back());
     }
+    if (!lines_.AtEnd()) Fail(lines_.Number() + 1, "more questions than its summary counts");
     CheckCounts(report, *matched, *fully);
-    return report;
   }
 
  private:
-  int LineNumber(std::size_t index) const { return static_cast<int>(index) + 1; }
-
   void ReadSummary(TestSummary& summary) {
-    if (lines_.size() < kSummaryLines) Fail(0, "the report is cut short in its summary");
+    std::array<std::string_view, kSummaryLines> lines;
+    for (std::string_view& line : lines) {
+      if (lines_.AtEnd()) Fail(0, "the report is cut short in its summary");
+      line = lines_.Take();
+    }
     for (std::size_t i = 1; i < kSummaryLines; ++i) {
-      if (!lines_[i].starts_with(kSummaryPrefixes[i]) ||
-          (i == kSummaryLines - 1 && lines_[i] != kSummaryPrefixes[i])) {
-        Fail(LineNumber(i), "not a line of a report's summary");
+      if (!lines[i].starts_with(kSummaryPrefixes[i]) ||
+          (i == kSummaryLines - 1 && lines[i] != kSummaryPrefixes[i])) {
+        Fail(static_cast<int>(i) + 1, "not a line of a report's summary");
       }
     }
-    const auto value = [this](std::size_t i) {
-      return lines_[i].substr(kSummaryPrefixes[i].size());
+    const auto value = [&lines](std::size_t i) {
+      return lines[i].substr(kSummaryPrefixes[i].size());
     };
-    summary.name = lines_[0];
-    summary.grade = value(1);
-    summary.computer = value(2);
     const std::string_view counts = value(3);
     const std::size_t separator = counts.find(kPossibleSeparator);
     if (separator == std::string_view::npos) Fail(4, "not a line of a report's summary");
+    summary.name = lines[0];
+    summary.grade = value(1);
+    summary.computer = value(2);
     summary.correct_boxes = TrimBlanks(counts.substr(0, separator));
     summary.possible_boxes = TrimBlanks(counts.substr(separator + kPossibleSeparator.size()));
     summary.box_percent = WithoutPercentSign(value(4));
@@ -192,69 +261,63 @@ class ReportReader {
     summary.time = value(8);
     summary.date = value(9);
     summary.table = value(10);
-    next_ = kSummaryLines;
   }
 
-  ReportQuestion ReadQuestion(std::int64_t position) {
-    if (next_ >= lines_.size()) {
+  void ReadQuestion(std::int64_t position, ReportQuestion& question) {
+    if (lines_.AtEnd()) {
       Fail(0, "the report is cut short: it ends before question " + std::to_string(position));
     }
-    const std::size_t first = next_;
-    const auto question_line = ParseQuestionLine(lines_[first], position);
+    const std::string_view first = lines_.Take();
+    const auto question_line = QuestionLineOf(first);
     if (!question_line) {
-      if (ParseQuestionLine(lines_[first], 0)) {
-        Fail(LineNumber(first), "question " + std::to_string(position) + " is missing");
-      }
-      Fail(LineNumber(first), "expected the line of question " + std::to_string(position));
+      Fail(lines_.Number(), "expected the line of question " + std::to_string(position));
     }
-    ReportQuestion question;
+    if (question_line->position != position) {
+      Fail(lines_.Number(), "question " + std::to_string(position) + " is missing");
+    }
     question.record_no = question_line->record_no;
-    ++next_;
     // The question text runs until the line of box 1, each answer until the next box's line.
-    std::string_view text_start = lines_[first].substr(question_line->text_start);
+    const char* text_start = first.data() + question_line->text_start;
     for (std::size_t box = 0; box < 4; ++box) {
-      const auto [box_line, answer] = FindAnswerLine(box, position);
-      const std::string_view text = Span(text_start, box_line - 1);
-      if (box == 0) {
-        question.text = text;
-      } else {
-        question.boxes[box - 1].text = text;
-      }
-      question.boxes[box] = answer;
-      text_start = question.boxes[box].text;
-      next_ = box_line + 1;
+      const std::string_view box_line = FindAnswerLine(box, position, question.boxes[box]);
+      std::string_view& text = box == 0 ? question.text : question.boxes[box - 1].text;
+      text = TextUntil(text_start, box_line);
+      text_start = question.boxes[box].text.data();
     }
     // The last answer runs until the blank line that ends the entry: the last line of the
     // report, or the one before the next question line (whose number is checked there).
-    for (std::size_t end = next_; end < lines_.size(); ++end) {
-      if (lines_[end] != kEntryEnd) continue;
-      if (end + 1 == lines_.size() || ParseQuestionLine(lines_[end + 1], 0)) {
-        question.boxes[3].text = Span(text_start, end - 1);
-        next_ = end + 1;
-        return question;
+    while (!lines_.AtEnd()) {
+      const std::string_view line = lines_.Take();
+      if (IsEntryEnd(line) && (lines_.AtEnd() || QuestionLineOf(lines_.Peek()))) {
+        question.boxes[3].text = TextUntil(text_start, line);
+        return;
       }
     }
     Fail(0, "the report is cut short in question " + std::to_string(position));
   }
 
-  // The next line of answer box `box` (0 to 3) of the question, and what it says.
-  std::pair<std::size_t, ReportBox> FindAnswerLine(std::size_t box, std::int64_t position) const {
-    for (std::size_t i = next_; i < lines_.size(); ++i) {
-      if (const auto answer = ParseAnswerLine(lines_[i], box)) return {i, *answer};
-      if (lines_[i] == kEntryEnd && i + 1 < lines_.size() && ParseQuestionLine(lines_[i + 1], 0)) {
-        Fail(LineNumber(i), "question " + std::to_string(position) + " lacks answer box " +
-                                std::to_string(box + 1));
+  // Takes the lines up to the next one of answer box `box` (0 to 3) of the question and returns
+  // that line; `answer` gets what it says.
+  std::string_view FindAnswerLine(std::size_t box, std::int64_t position, ReportBox& answer) {
+    while (!lines_.AtEnd()) {
+      const std::string_view line = lines_.Take();
+      if (ParseAnswerLine(line, box, answer)) return line;
+      if (IsEntryEnd(line) && !lines_.AtEnd() && QuestionLineOf(lines_.Peek())) {
+        Fail(lines_.Number(), "question " + std::to_string(position) + " lacks answer box " +
+                                  std::to_string(box + 1));
       }
     }
     Fail(0, "the report is cut short in question " + std::to_string(position));
   }
 
-  // The bytes from `start` (inside one line) to the end of line `last`: a text over several
-  // lines keeps the line ends between them.
-  std::string_view Span(std::string_view start, std::size_t last) const {
-    const char* end = lines_[last].data() + lines_[last].size();
-    if (end < start.data() + start.size()) return start;
-    return {start.data(), static_cast<std::size_t>(end - start.data())};
+  // The question line that `line` is, if it is one. The line after an entry's end is read for
+  // this twice: to end the entry and to start the next question.
+  std::optional<QuestionLine> QuestionLineOf(std::string_view line) {
+    if (line.data() != parsed_line_) {
+      parsed_line_ = line.data();
+      parsed_question_ = ParseQuestionLine(line);
+    }
+    return parsed_question_;
   }
 
   void CheckCounts(const CandidateReport& report, std::int64_t matched, std::int64_t fully) const {
@@ -272,8 +335,9 @@ class ReportReader {
     }
   }
 
-  std::vector<std::string_view>& lines_;
-  std::size_t next_ = 0;
+  ReportLines lines_;
+  const char* parsed_line_ = nullptr;
+  std::optional<QuestionLine> parsed_question_;
 };
 
 bool SkipDigits(std::string_view& text) {
@@ -313,20 +377,20 @@ std::string TestSummary::MatchKey() const {
   return key;
 }
 
-int ReportQuestion::MatchedBoxes() const {
-  int matched = 0;
-  for (const ReportBox& box : boxes) matched += box.correct == box.ticked ? 1 : 0;
-  return matched;
+bool ReadCandidateReport(std::string_view bytes, CandidateReport& report, ReportFault& fault) {
+  try {
+    ReportReader(bytes).Read(report);
+    return true;
+  } catch (const Fault& error) {
+    fault = error.fault;
+    return false;
+  }
 }
 
 std::optional<CandidateReport> ReadCandidateReport(std::string_view bytes, ReportFault& fault) {
-  thread_local std::vector<std::string_view> lines;
-  try {
-    return ReportReader(bytes, lines).Read();
-  } catch (const Fault& error) {
-    fault = error.fault;
-    return std::nullopt;
-  }
+  CandidateReport report;
+  if (!ReadCandidateReport(bytes, report, fault)) return std::nullopt;
+  return report;
 }
 
 bool IsReportFileName(std::string_view name) {

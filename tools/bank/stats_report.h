@@ -55,7 +55,11 @@ struct ReportQuestion {
   std::array<ReportBox, 4> boxes;  // in screen order
 
   // Boxes whose tick equals the correct flag.
-  int MatchedBoxes() const;
+  int MatchedBoxes() const {
+    int matched = 0;
+    for (const ReportBox& box : boxes) matched += box.correct == box.ticked ? 1 : 0;
+    return matched;
+  }
 };
 
 // A report read whole; the texts of the questions point into the report's bytes.
@@ -74,6 +78,8 @@ struct ReportFault {
 // has lines out of place, or when its question lines disagree with its own summary counts.
 // REQUIRES: `bytes` outlives the questions' texts.
 std::optional<CandidateReport> ReadCandidateReport(std::string_view bytes, ReportFault& fault);
+// The same into `report`, whose memory is reused from report to report; false with the fault.
+bool ReadCandidateReport(std::string_view bytes, CandidateReport& report, ReportFault& fault);
 
 // Whether a file name is one the program gives a report: year-month-day-weekday-name-label.txt
 // with the month and the weekday spelled in full ("2024-december-14-saturday-Ana-PC7.txt",

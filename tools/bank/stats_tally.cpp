@@ -1,6 +1,7 @@
 #include "bank/stats_tally.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -16,7 +17,6 @@ constexpr std::size_t kMaxAnswerVariants = 16;
 // A grade is written with one decimal: the scale fits when its grade is within half a tenth.
 constexpr double kGradeTolerance = 0.05 + 1e-9;
 
-
 template <typename Number>
 std::optional<Number> ParseNumber(std::string_view text) {
   Number value{};
@@ -27,6 +27,12 @@ std::optional<Number> ParseNumber(std::string_view text) {
 
 bool IsValidDate(int year, int month, int day) {
   return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= 31;
+}
+
+std::uint64_t AnswerKey(std::string_view text, bool correct) {
+  const auto first = text.empty() ? 0u : static_cast<unsigned char>(text.front());
+  return static_cast<std::uint64_t>(text.size()) << 9 | std::uint64_t{first} << 1 |
+         (correct ? 1u : 0u);
 }
 
 std::uint8_t FittingScales(double grade, double share) {
@@ -131,10 +137,6 @@ void ScorePairs::Add(double question, double rest) {
   products += delta_question * (rest - mean_rest);
 }
 
-double QuestionScore(int matched_boxes) {
-  return (matched_boxes / 4.0 + (matched_boxes == 4 ? 1.0 : 0.0)) / 2.0;
-}
-
 QuestionTally& BankTally::Question(std::int32_t record_no, std::string_view text) {
   const auto record = static_cast<std::size_t>(record_no);
   std::size_t* index = nullptr;
@@ -157,14 +159,21 @@ QuestionTally& BankTally::Question(std::int32_t record_no, std::string_view text
 }
 
 AnswerTally* BankTally::Answer(QuestionTally& tally, std::string_view text, bool correct) {
-  for (AnswerTally& answer : tally.answers) {
-    if (answer.correct == correct && answer.text.size() == text.size() &&
-        (text.empty() || answer.text.front() == text.front()) && answer.text == text) {
-      return &answer;
-    }
+  const std::uint64_t key = AnswerKey(text, correct);
+  // The answers whose key matches, found without a branch per answer: the boxes of a shuffled
+  // question meet their answers in any order.
+  static_assert(kMaxAnswerVariants <= 32);
+  std::uint32_t candidates = 0;
+  for (std::size_t i = 0; i < tally.answer_keys.size(); ++i) {
+    candidates |= static_cast<std::uint32_t>(tally.answer_keys[i] == key) << i;
+  }
+  for (; candidates != 0; candidates &= candidates - 1) {
+    AnswerTally& answer = tally.answers[static_cast<std::size_t>(std::countr_zero(candidates))];
+    if (answer.text == text) return &answer;
   }
   if (tally.answers.size() >= 4) tally.answers_vary = true;
   if (tally.answers.size() >= kMaxAnswerVariants) return nullptr;
+  tally.answer_keys.push_back(key);
   return &tally.answers.emplace_back(AnswerTally{std::string(text), correct, 0, 0});
 }
 

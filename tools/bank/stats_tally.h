@@ -78,12 +78,17 @@ struct QuestionTally {
   std::int64_t matched_boxes = 0;  // summed over the tests
   std::int64_t fully_right = 0;
   std::vector<AnswerTally> answers;  // the stored answers, by text and flag, in order of appearance
+  // Per answer: its text's size and first byte and its flag, which tell most answers apart
+  // without comparing their texts.
+  std::vector<std::uint64_t> answer_keys;
   ScorePairs pairs;
 };
 
 // A question's share of the grade: the mean of its share of right boxes and its being fully
 // right, so that a test's grade share is the mean of the scores of its questions.
-double QuestionScore(int matched_boxes);
+inline double QuestionScore(int matched_boxes) {
+  return (matched_boxes / 4.0 + (matched_boxes == 4 ? 1.0 : 0.0)) / 2.0;
+}
 
 class BankTally {
  public:
