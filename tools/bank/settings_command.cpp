@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "app/assembly.h"
-#include "app/binding.h"
 #include "app/configuration.h"
 #include "app/setting_lines.h"
 #include "bank/output_file.h"
 #include "dbf/dbf.h"
+#include "formats/question_bank.h"
 #include "toolkit/errors.h"
 #include "toolkit/text_file.h"
 
@@ -150,7 +150,7 @@ void CheckTable(const std::string& data_folder, const app::TestState& state,
   }
   dbf::TDbf table{"Dbf1"};
   table.SetExclusive(false);
-  table.SetTableLevel(app::kQuestionTableLevel);
+  table.SetTableLevel(formats::question_bank::kTableLevel);
   table.SetFilePath(data_folder);
   table.SetTableName(state.BankTable);
   table.SetReadOnly(true);
