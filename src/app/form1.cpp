@@ -95,6 +95,7 @@ void TForm1::Place(dbview::TDBImage*& control, std::string_view name) {
   control->setFocusPolicy(Qt::NoFocus);
   control->SetCenter(row.center);
   control->SetProportional(row.proportional);
+  control->SetPreparedPictures(&prepared_pictures_);
   control->SetDataSource(&Dbf1);
   control->SetDataField(std::string(row.data_field));
   ApplyGeometry(*control, row);
@@ -161,8 +162,10 @@ TForm1::TForm1(Services services, QWidget* parent)
 
 TForm1::~TForm1() {
   // The data-bound boxes are Qt children and outlive the member Dbf1: unbind them first.
-  for (dbview::TDBImage* image : {DBImage1, DBImage2, DBImage3, DBImage4, DBImage5})
+  for (dbview::TDBImage* image : {DBImage1, DBImage2, DBImage3, DBImage4, DBImage5}) {
     image->SetDataSource(nullptr);
+    image->SetPreparedPictures(nullptr);
+  }
   DBMemo1->SetDataSource(nullptr);
 }
 
@@ -263,8 +266,11 @@ void TForm1::FormCreate() {
   Konekcija();
 }
 
-// Closes the table and ends the program at once with exit code 0.
+// Closes the table and ends the program at once with exit code 0. The pictures being prepared
+// are given up first (the one being decoded is waited for).
 void TForm1::FormClose() {
+  prepared_pictures_.Stop();
+  preparation_table_.Close();
   Dbf1.SetExclusive(false);
   Dbf1.Close();
   services_.halt(0);

@@ -17,6 +17,7 @@
 #include "app/layout.h"
 #include "app/unit1.h"
 #include "dbf/dbf.h"
+#include "dbview/prepared_pictures.h"
 #include "toolkit/clock.h"
 #include "toolkit/controls.h"
 #include "toolkit/random.h"
@@ -46,6 +47,8 @@ class TForm1 : public toolkit::TForm {
   ~TForm1() override;
 
   TestState& State() { return state_; }
+  // The pictures of the questions next to the one shown, decoded ahead on a worker thread.
+  dbview::PreparedPictures& PicturesPrepared() { return prepared_pictures_; }
   const TestState& State() const { return state_; }
 
   // The controls, named as in the layout. Owned by the window (Qt parent).
@@ -113,6 +116,11 @@ class TForm1 : public toolkit::TForm {
   void ApplyMarking();
   // Shows plan question q (ShowMemos shows CurrentQuestion); throws with nothing changed.
   void ShowQuestion(std::int32_t q);
+  // Preparing the pictures of the questions next to the one shown (form1_preparation.cpp).
+  void SchedulePreparation();
+  void PrepareNeighbours();
+  std::vector<dbview::PictureRequest> ReadQuestionPictures(std::int32_t q);
+  void OpenPreparationTable();
 
   // Creates a control of the member's kind from its layout row.
   void Place(toolkit::TLabeledEdit*& control, std::string_view name);
@@ -127,6 +135,10 @@ class TForm1 : public toolkit::TForm {
 
   Services services_;
   TestState state_;
+  dbf::TDbf preparation_table_{"Dbf1"};  // read on this thread only, never bound to a box
+  bool preparation_posted_ = false;
+  // Last: its worker ends before the tables go.
+  dbview::PreparedPictures prepared_pictures_;
 };
 
 }  // namespace app

@@ -115,6 +115,7 @@ void TForm1::ShowQuestion(std::int32_t q) {
       pictures[k]->SetDataSource(nullptr);
     }
   }
+  prepared_pictures_.SetShownQuestion(q);  // the pictures decoded from here on are q's
   Dbf1.EnableControls();  // the question text and the pictures still bound follow the record
   for (int k = 1; k <= 4; ++k) {
     if (!answers.filled[k]) continue;
@@ -123,6 +124,7 @@ void TForm1::ShowQuestion(std::int32_t q) {
     texts[k]->SetText(answers.texts[k]);
     state_.CorrectMarks[q][k] = answers.correct[k];
   }
+  SchedulePreparation();
 }
 
 void TForm1::ApplyMarking() {

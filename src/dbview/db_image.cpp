@@ -64,12 +64,14 @@ void TDBImage::ReloadPicture() {
   try {
     const dbf::TBlobHandle value = table.OpenValueStream(*field);
     const ForgetLargeValue forget(*value);
-    DecodedPicture decoded = DecodePictureValue(value->Bytes(), [this](QSize picture_size) {
-      return dbview::PictureRect(picture_size, size(), placement_).size();
-    });
-    if (decoded.format == nullptr) return;
-    picture_ = std::move(decoded.image);
-    picture_size_ = decoded.size;
+    PictureOutcome outcome = prepared_ != nullptr ? prepared_->Outcome(value->Bytes(), Shape())
+                                                  : DecodeForBox(value->Bytes(), Shape());
+    error_text_ = std::move(outcome.error_text);
+    if (error_text_.empty()) {
+      if (outcome.picture.format == nullptr) return;
+      picture_ = std::move(outcome.picture.image);
+      picture_size_ = outcome.picture.size;
+    }
   } catch (const toolkit::Exception& error) {
     error_text_ = error.what();
   }

@@ -11,6 +11,7 @@
 
 #include "dbview/field_data_link.h"
 #include "dbview/picture_rect.h"
+#include "dbview/prepared_pictures.h"
 
 namespace dbview {
 
@@ -32,6 +33,13 @@ class TDBImage : public QWidget, public TFieldDataLink {
   bool Proportional() const { return placement_.proportional; }
   void SetStretch(bool stretch);
   bool Stretch() const { return placement_.stretch; }
+
+  // Where the box takes its pictures from: the prepared pictures of the window (nullptr: decoded
+  // by the box itself). Either way the box shows the same picture or error for the same value.
+  // REQUIRES: `prepared` outlives the box's reloads.
+  void SetPreparedPictures(PreparedPictures* prepared) { prepared_ = prepared; }
+  // The box's size and display settings, which decide the size a picture is drawn at.
+  PictureShape Shape() const { return {size(), placement_}; }
 
   bool HasPicture() const { return !picture_.isNull(); }
   // The decoded picture as held (transparency already drawn over the window's background): a
@@ -64,6 +72,7 @@ class TDBImage : public QWidget, public TFieldDataLink {
   const QImage& ScaledPicture(QSize size);
 
   PicturePlacement placement_;
+  PreparedPictures* prepared_ = nullptr;
   QImage picture_;
   QSize picture_size_{0, 0};  // 0 x 0 without a picture
   std::string error_text_;

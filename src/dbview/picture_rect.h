@@ -11,6 +11,8 @@ struct PicturePlacement {
   bool center = false;        // move the rectangle to the middle of the box
   bool proportional = false;  // shrink a picture larger than the box, keeping its aspect ratio
   bool stretch = false;       // fill the box (keeping the aspect ratio when also proportional)
+
+  bool operator==(const PicturePlacement&) const = default;
 };
 
 // The rectangle of a box of size `box` in which a picture of size `picture` is drawn; an empty

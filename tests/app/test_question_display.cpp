@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QImage>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 
 #include "app/test_end_to_end_window.h"
 #include "dbview/db_image.h"
 #include "dbview/db_memo.h"
+#include "dbview/prepared_pictures.h"
 
 namespace app {
 namespace {
@@ -112,6 +115,114 @@ TEST(QuestionDisplay, BrokenPicturesShowTheirErrorAndNeverStopTheQuestionsTextsA
                         "A1 T:T  Mars\r\nA2 F:F  Moon\r\nA3 F:F  Sun\r\nA4 T:T  Venus\r\n"),
             std::string::npos)
       << report;
+}
+
+// A picture of its own for every question and box, with detail in every pixel, larger than its
+// box; an uncompressed BMP, so that another program can put a different picture of the same
+// length in its place.
+std::string DistinctPicture(int question, int box, int shade = 0) {
+  const bool question_box = box == 0;
+  QImage picture(question_box ? 800 : 460, question_box ? 600 : 300, QImage::Format_RGB32);
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) {
+      picture.setPixel(x, y,
+                       qRgb((x * 3 + question * 40) & 0xFF, (y * 5 + box * 50) & 0xFF,
+                            ((x ^ y) + shade) & 0xFF));
+    }
+  }
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  picture.save(&buffer, "bmp");
+  return bankwriter::PictureValue("bmp", buffer.data().toStdString());
+}
+
+// Replaces a picture value in the memo file in place, as another program sharing it could.
+void ReplaceInMemoFile(const fs::path& memo, const std::string& stored, const std::string& now) {
+  ASSERT_EQ(stored.size(), now.size());
+  std::string bytes = ReadFile(memo);
+  const std::size_t at = bytes.find(stored);
+  ASSERT_NE(at, std::string::npos);
+  bytes.replace(at, now.size(), now);
+  std::ofstream(memo, std::ios::binary) << bytes;
+}
+
+// The five boxes show exactly what the current record's values give, decoded by the box itself.
+void ExpectBoxesShowTheRecord(TestWindow& window,
+                              const std::vector<bankwriter::Question>& questions) {
+  TForm1& form = window.form();
+  const int record = form.Dbf1.CurrentRecordNumber();
+  ASSERT_GE(record, 1);
+  for (dbview::TDBImage* box :
+       {form.DBImage1, form.DBImage2, form.DBImage3, form.DBImage4, form.DBImage5}) {
+    const std::string& field = box->DataField();
+    const std::size_t image = field == "IMAGE" ? 0 : static_cast<std::size_t>(field.back() - '0');
+    const std::string& value = *questions[static_cast<std::size_t>(record - 1)].images[image];
+    const dbview::PictureOutcome expected =
+        dbview::DecodeForBox(std::as_bytes(std::span(value.data(), value.size())), box->Shape());
+    SCOPED_TRACE("record " + std::to_string(record) + " " + field);
+    EXPECT_EQ(box->ErrorText(), expected.error_text);
+    EXPECT_EQ(box->Picture(), expected.picture.image);
+  }
+}
+
+TEST(QuestionDisplay, NextAndBackInQuickSuccessionShowTheTablesPicturesWhileOthersAreDecoded) {
+  constexpr int kQuestionCount = 6;
+  std::vector<bankwriter::Question> questions = testing::NumberedQuestions(kQuestionCount);
+  for (int q = 0; q < kQuestionCount; ++q) {
+    for (int box = 0; box < 5; ++box) questions[q].images[box] = DistinctPicture(q, box);
+  }
+  questions[3].images[2] = kBrokenPng;  // question 4, stored answer 2
+  Settings settings;
+  settings.question_count = kQuestionCount;
+  settings.whole_test_time = true;  // Back is usable during the test
+  settings.random_answers = true;
+  TestWindow window(settings, questions, {7, 19, 2, 23, 11, 5, 16});
+  TForm1& form = window.form();
+  dbview::PreparedPictures& prepared = form.PicturesPrepared();
+  window.Begin("Ana");
+  ASSERT_TRUE(window.Errors().empty()) << window.Errors().front();
+  ExpectBoxesShowTheRecord(window, questions);
+
+  // Clicks as fast as the window takes them: each lets the window post its preparation and
+  // hands the worker the next pictures, while the next click already asks for them.
+  for (const char move : std::string_view("NNBNNBBNNNBBBNNN")) {
+    QCoreApplication::processEvents();
+    if (move == 'N') window.ClickNext();
+    if (move == 'B') window.ClickBack();
+    ASSERT_TRUE(window.Errors().empty()) << window.Errors().front();
+    ExpectBoxesShowTheRecord(window, questions);
+    EXPECT_LE(prepared.HeldQuestions().size(), 3u);
+  }
+  ASSERT_EQ(window.state().CurrentQuestion, 5);
+
+  // Back to question 3 with question 4 prepared: its broken picture shows nowhere until shown.
+  window.ClickBack();
+  window.ClickBack();
+  QCoreApplication::processEvents();
+  prepared.WaitUntilIdle();
+  ASSERT_TRUE(prepared.Holds(4));
+  for (dbview::TDBImage* box :
+       {form.DBImage1, form.DBImage2, form.DBImage3, form.DBImage4, form.DBImage5}) {
+    EXPECT_TRUE(box->ErrorText().empty());
+  }
+  window.ClickNext();
+  EXPECT_TRUE(window.Errors().empty());
+  ExpectBoxesShowTheRecord(window, questions);
+
+  // Another program puts other pictures into question 5 once it is prepared: the new ones show.
+  QCoreApplication::processEvents();
+  prepared.WaitUntilIdle();
+  ASSERT_TRUE(prepared.Holds(5));
+  const fs::path memo = window.folder().path() / "biology.dbt";
+  for (int box = 0; box < 5; ++box) {
+    const std::string changed = DistinctPicture(4, box, 99);
+    ReplaceInMemoFile(memo, *questions[4].images[box], changed);
+    questions[4].images[box] = changed;
+  }
+  const int decoded_before = prepared.DecodedWhenShown();
+  window.ClickNext();
+  ExpectBoxesShowTheRecord(window, questions);
+  EXPECT_EQ(prepared.DecodedWhenShown(), decoded_before + 5);
 }
 
 TEST(QuestionDisplay, StartReadsEveryQuestionOfThePlanAndNamesWhatCannotBeShown) {
