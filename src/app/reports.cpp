@@ -2,7 +2,6 @@
 
 #include "app/decimal_text.h"
 #include "app/question_fields.h"
-#include "app/result_saving.h"
 #include "app/utf8_cut.h"
 #include "toolkit/errors.h"
 

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/configuration.h"  // kMaxPathBytes
-#include "app/result_saving.h"
 #include "app/unit1.h"
 #include "dbf/dbf.h"
 #include "toolkit/clock.h"
@@ -71,6 +71,16 @@ std::string ReportPathStem(const std::string& data_folder, const toolkit::Date& 
 // suffix and extension within kMaxPathBytes; throws EInOutError when the data folder alone leaves
 // no room for a file name.
 std::string ReportPath(const std::string& data_folder, const std::string& stem, int copy);
+
+// The results of a test, ready to write.
+struct ComposedResults {
+  std::string log_block;
+  std::string report;
+  std::string report_name_stem;  // the report's file name without folder and extension
+  // Texts of the question table the report could not read (it shows them empty), one line
+  // each: "record 5, field Answer2: <error>".
+  std::vector<std::string> unreadable_texts;
+};
 
 // Both result texts of the finished test in `state`, reading the question and answer texts of
 // every question of the plan from `table` (which is left on the last question's record).

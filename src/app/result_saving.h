@@ -7,21 +7,11 @@
 
 #include <optional>
 #include <string>
-#include <vector>
 
+#include "app/reports.h"  // ComposedResults
 #include "toolkit/exception.h"
 
 namespace app {
-
-// The results of a test, ready to write.
-struct ComposedResults {
-  std::string log_block;
-  std::string report;
-  std::string report_name_stem;  // the report's file name without folder and extension
-  // Texts of the question table the report could not read (it shows them empty), one line
-  // each: "record 5, field Answer2: <error>".
-  std::vector<std::string> unreadable_texts;
-};
 
 // Where one of the two texts ended up.
 struct SavedText {
