@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "formats/results_log_block.h"
+
 namespace app {
 namespace {
 
@@ -28,8 +30,7 @@ std::string CountdownText(std::int32_t remaining_seconds) {
 
 std::string FormatElapsed(std::int32_t seconds) {
   const SplitTime parts = SplitSeconds(seconds);
-  return std::to_string(parts.hours) + "ч : " + std::to_string(parts.minutes) +
-         "м : " + std::to_string(parts.seconds) + "с";
+  return formats::results_log::ElapsedText(parts.hours, parts.minutes, parts.seconds);
 }
 
 std::int32_t LimitSeconds(std::int32_t minutes) {

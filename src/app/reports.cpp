@@ -3,36 +3,17 @@
 #include "app/decimal_text.h"
 #include "app/question_fields.h"
 #include "app/utf8_cut.h"
+#include "formats/results_log_block.h"
 #include "toolkit/errors.h"
 
 namespace app {
 namespace {
 
+namespace results_log = formats::results_log;
+
 constexpr int kPercentWidth = 4;
-constexpr std::string_view kBlockEnd = "---------------------------------------";  // 39 hyphens
 constexpr std::array<std::string_view, 4> kBoxLabels = {"A1 ", "A2 ", "A3 ", "A4 "};
 constexpr std::string_view kDifferenceMarker = "*******";
-
-constexpr std::array<std::string_view, 12> kMonthNames = {
-    "january", "february", "march",     "april",   "may",      "june",
-    "july",    "august",   "september", "october", "november", "december"};
-constexpr std::array<std::string_view, 7> kDayNames = {"sunday",   "monday", "tuesday", "wednesday",
-                                                       "thursday", "friday", "saturday"};
-
-// A date from the clock is always in range; anything else names itself plainly.
-std::string MonthName(std::int32_t month) {
-  if (month < 1 || month > 12) return std::to_string(month);
-  return std::string(kMonthNames[month - 1]);
-}
-
-std::string DayName(std::int32_t day_of_week) {
-  if (day_of_week < 0 || day_of_week > 6) return std::to_string(day_of_week);
-  return std::string(kDayNames[day_of_week]);
-}
-
-std::string Percent(double value) {
-  return FormatTenths(value, kPercentWidth) + "%";
-}
 
 const char* FlagText(bool flag) {
   return flag ? "T" : "F";
@@ -61,44 +42,23 @@ bool IsForbiddenInFileName(char byte) {
   }
 }
 
-// The wording of the lines where the log and the report differ.
-struct SummaryWording {
-  std::string_view fully_correct_count;
-  std::string_view fully_correct_percent;
-  std::string_view table_name;
-  std::string_view last_line;
-};
-
-constexpr SummaryWording kLogWording = {
-    "//Number of totally answered questions: ", "//Percent of totally answered questions: ",
-    "name of the file: ", kBlockEnd};
-constexpr SummaryWording kReportWording = {
-    "//Number of total correct answers: ", "//Percent of number of total correct answers: ",
-    "name of file: ", " "};
-
 std::string Summary(const TestState& state, const toolkit::Date& date,
-                    const SummaryWording& wording) {
+                    results_log::Summary summary) {
   const ResultPercents percents = ComputePercents(state);
-  const std::int64_t possible_boxes = std::int64_t{4} * state.QuestionCount;
-  std::string text;
-  auto line = [&text](std::string_view content) {
-    text += content;
-    text += kLineEnd;
-  };
-  line(state.CandidateName);
-  line("Grade: " + state.ScoreText);
-  line("Computer: " + state.ComputerLabel);
-  line("//Number of correct answers: " + std::to_string(state.MatchedBoxes) +
-       " from possible: " + std::to_string(possible_boxes));
-  line("//Percent of correct answers: " + Percent(percents.box));
-  line(std::string(wording.fully_correct_count) + std::to_string(state.FullyCorrect));
-  line(std::string(wording.fully_correct_percent) + Percent(percents.full));
-  line("//Middle percent: " + Percent(percents.middle));
-  line("for time: " + state.ElapsedText);
-  line("on date: " + DateText(date));
-  line(std::string(wording.table_name) + state.BankTable);
-  line(wording.last_line);
-  return text;
+  results_log::SummaryValues values;
+  values.name = state.CandidateName;
+  values.grade = state.ScoreText;
+  values.computer = state.ComputerLabel;
+  values.correct_boxes = std::to_string(state.MatchedBoxes);
+  values.possible_boxes = std::to_string(std::int64_t{4} * state.QuestionCount);
+  values.box_percent = FormatTenths(percents.box, kPercentWidth);
+  values.fully_correct = std::to_string(state.FullyCorrect);
+  values.full_percent = FormatTenths(percents.full, kPercentWidth);
+  values.middle_percent = FormatTenths(percents.middle, kPercentWidth);
+  values.time = state.ElapsedText;
+  values.date = DateText(date);
+  values.table = state.BankTable;
+  return results_log::SummaryText(values, summary);
 }
 
 }  // namespace
@@ -114,8 +74,7 @@ ResultPercents ComputePercents(const TestState& state) {
 }
 
 std::string DateText(const toolkit::Date& date) {
-  return std::to_string(date.day) + " " + MonthName(date.month) + " " + std::to_string(date.year) +
-         " " + DayName(date.day_of_week);
+  return results_log::DateText({date.year, date.month, date.day, date.day_of_week});
 }
 
 std::string_view TrimStoredText(std::string_view text) {
@@ -133,11 +92,11 @@ std::string FileNameSafe(std::string_view piece) {
 }
 
 std::string ResultsLogBlock(const TestState& state, const toolkit::Date& date) {
-  return Summary(state, date, kLogWording);
+  return Summary(state, date, results_log::Summary::kLogBlock);
 }
 
 std::string ReportSummary(const TestState& state, const toolkit::Date& date) {
-  return Summary(state, date, kReportWording);
+  return Summary(state, date, results_log::Summary::kReport);
 }
 
 void AppendReportedQuestion(std::string& report, const ReportedQuestion& question) {
@@ -166,13 +125,13 @@ void AppendReportedQuestion(std::string& report, const ReportedQuestion& questio
 }
 
 std::string ResultsLogPath(const std::string& data_folder) {
-  return std::string(CutUtf8(data_folder + kResultsLogName, kMaxPathBytes));
+  return std::string(CutUtf8(data_folder + std::string(results_log::kFileName), kMaxPathBytes));
 }
 
 std::string ReportPathStem(const std::string& data_folder, const toolkit::Date& date,
                            std::string_view candidate_name, std::string_view computer_label) {
-  return data_folder + std::to_string(date.year) + "-" + MonthName(date.month) + "-" +
-         std::to_string(date.day) + "-" + DayName(date.day_of_week) + "-" +
+  return data_folder + std::to_string(date.year) + "-" + results_log::MonthName(date.month) + "-" +
+         std::to_string(date.day) + "-" + results_log::DayName(date.day_of_week) + "-" +
          FileNameSafe(candidate_name) + "-" + FileNameSafe(computer_label);
 }
 

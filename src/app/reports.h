@@ -19,7 +19,6 @@
 namespace app {
 
 inline constexpr char kLineEnd[] = "\r\n";
-inline constexpr char kResultsLogName[] = "zresults.txt";
 inline constexpr char kReportExtension[] = ".txt";
 
 // The three percentages of both files, from the counts of scoring.

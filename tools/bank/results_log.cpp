@@ -9,25 +9,7 @@
 namespace bank {
 namespace {
 
-constexpr std::string_view kBlockEnd = "---------------------------------------";  // 39 hyphens
-constexpr std::size_t kBlockLines = 12;
-
-// Lines 2 to 11 of a block: the text in front of the value.
-constexpr std::array<std::string_view, kBlockLines> kLinePrefixes = {
-    "",
-    "Grade: ",
-    "Computer: ",
-    "//Number of correct answers: ",
-    "//Percent of correct answers: ",
-    "//Number of totally answered questions: ",
-    "//Percent of totally answered questions: ",
-    "//Middle percent: ",
-    "for time: ",
-    "on date: ",
-    "name of the file: ",
-    kBlockEnd,
-};
-constexpr std::string_view kPossibleSeparator = " from possible: ";
+namespace results_log = formats::results_log;
 
 std::string Trimmed(std::string_view text) {
   const std::size_t first = text.find_first_not_of(' ');
@@ -35,146 +17,36 @@ std::string Trimmed(std::string_view text) {
   return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
 }
 
-std::string WithoutPercentSign(std::string_view text) {
-  std::string value = Trimmed(text);
-  if (!value.empty() && value.back() == '%') value.pop_back();
-  return Trimmed(value);
-}
-
-void FillCell(ResultsRow& row, std::size_t place, std::string_view value) {
-  switch (place) {
-    case 1:
-      row.grade = value;
-      break;
-    case 2:
-      row.computer = value;
-      break;
-    case 3: {
-      const std::size_t separator = value.find(kPossibleSeparator);
-      row.correct_boxes = Trimmed(value.substr(0, separator));
-      if (separator != std::string_view::npos) {
-        row.possible_boxes = Trimmed(value.substr(separator + kPossibleSeparator.size()));
-      }
-      break;
-    }
-    case 4:
-      row.box_percent = WithoutPercentSign(value);
-      break;
-    case 5:
-      row.fully_correct = Trimmed(value);
-      break;
-    case 6:
-      row.full_percent = WithoutPercentSign(value);
-      break;
-    case 7:
-      row.middle_percent = WithoutPercentSign(value);
-      break;
-    case 8:
-      row.time = value;
-      break;
-    case 9:
-      row.date = value;
-      break;
-    case 10:
-      row.table = value;
-      break;
-  }
-}
-
-// Lines that belong to no block (stray lines, blank ones) are skipped with one warning per run
-// of them, so that a log of a million blank lines costs one warning and no row.
-class StrayLines {
+// Rows and warnings of the blocks in the order of the log.
+class RowReader : public results_log::LogReader {
  public:
-  explicit StrayLines(const std::function<void(const SourceWarning&)>& on_warning)
-      : on_warning_(on_warning) {}
+  RowReader(const std::function<void(const ResultsRow&)>& on_row,
+            const std::function<void(const SourceWarning&)>& on_warning)
+      : on_row_(on_row), on_warning_(on_warning) {}
 
-  void Note(int number) {
-    if (first_ != 0 && number == last_ + 1) {
-      last_ = number;
-      return;
+  void Block(const results_log::SummaryValues& values, int first_line, bool complete) override {
+    if (!complete) {
+      on_warning_({first_line, "the results block of \"" + values.name +
+                                   "\" that starts here is cut short; its row has only the lines "
+                                   "it holds"});
     }
-    Flush();
-    first_ = last_ = number;
-  }
-
-  void Flush() {
-    if (first_ == 0) return;
-    on_warning_({first_, first_ == last_
-                             ? "this line is no part of a results block; skipped"
-                             : "lines " + std::to_string(first_) + " to " + std::to_string(last_) +
-                                   " are no part of a results block; skipped"});
-    first_ = last_ = 0;
-  }
-
- private:
-  const std::function<void(const SourceWarning&)>& on_warning_;
-  int first_ = 0;
-  int last_ = 0;
-};
-
-class ResultsLogReader {
- public:
-  ResultsLogReader(const std::function<void(const ResultsRow&)>& on_row,
-                   const std::function<void(const SourceWarning&)>& on_warning)
-      : on_row_(on_row), on_warning_(on_warning), stray_(on_warning) {}
-
-  void ReadLine(std::string_view line, int number) {
-    if (place_ == 0) return StartBlock(line, number);
-    if (place_ == 1 && !line.starts_with(kLinePrefixes[1])) {
-      // A name line with no grade after it starts no block.
-      stray_.Note(row_.line);
-      place_ = 0;
-      if (line == kBlockEnd) return stray_.Note(number);
-      return StartBlock(line, number);
-    }
-    if (place_ == 1) stray_.Flush();
-    if (place_ == kBlockLines - 1) {
-      if (line == kBlockEnd) {
-        row_.complete = true;
-        on_row_(row_);
-        place_ = 0;
-        return;
-      }
-      CutShort();
-      return StartBlock(line, number);
-    }
-    if (line == kBlockEnd) return CutShort();
-    if (!line.starts_with(kLinePrefixes[place_])) {
-      // The line belongs to no place here: a block was cut short and the next one starts.
-      CutShort();
-      return StartBlock(line, number);
-    }
-    FillCell(row_, place_, line.substr(kLinePrefixes[place_].size()));
-    ++place_;
-  }
-
-  void Finish() {
-    if (place_ == 1) stray_.Note(row_.line);
-    if (place_ > 1) CutShort();
-    stray_.Flush();
-  }
-
- private:
-  void StartBlock(std::string_view name, int number) {
-    row_ = ResultsRow{};
-    row_.line = number;
-    row_.name = name;
-    place_ = 1;
-  }
-
-  void CutShort() {
-    on_warning_({row_.line, "the results block of \"" + row_.name +
-                                "\" that starts here is cut short; its row has only the lines "
-                                "it holds"});
+    static_cast<results_log::SummaryValues&>(row_) = values;
+    row_.line = first_line;
+    row_.complete = complete;
     on_row_(row_);
-    place_ = 0;
   }
 
+  void StrayLines(int first, int last) override {
+    on_warning_({first, first == last
+                            ? "this line is no part of a results block; skipped"
+                            : "lines " + std::to_string(first) + " to " + std::to_string(last) +
+                                  " are no part of a results block; skipped"});
+  }
+
+ private:
   const std::function<void(const ResultsRow&)>& on_row_;
   const std::function<void(const SourceWarning&)>& on_warning_;
-  StrayLines stray_;
   ResultsRow row_;
-  std::size_t place_ = 0;  // the line of the block (0 to 11) that comes next
 };
 
 bool IsPlainNumber(std::string_view text) {
@@ -191,13 +63,6 @@ bool IsPlainNumber(std::string_view text) {
   return points <= 1;
 }
 
-std::optional<int> WholeNumber(std::string_view text) {
-  int value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
 std::optional<double> DecimalNumber(std::string_view text) {
   const std::string number = Trimmed(text);
   double value = 0;
@@ -209,50 +74,11 @@ std::optional<double> DecimalNumber(std::string_view text) {
 
 // "14 december 2024 saturday" -> "2024-12-14".
 std::optional<std::string> IsoDate(std::string_view date) {
-  const std::size_t first_blank = date.find(' ');
-  const std::size_t second_blank = date.find(' ', first_blank + 1);
-  if (first_blank == std::string_view::npos || second_blank == std::string_view::npos) {
-    return std::nullopt;
-  }
-  const std::size_t third_blank = date.find(' ', second_blank + 1);
-  const auto day = WholeNumber(date.substr(0, first_blank));
-  const std::string_view month_name = date.substr(first_blank + 1, second_blank - first_blank - 1);
-  const auto year = WholeNumber(date.substr(second_blank + 1, third_blank - second_blank - 1));
-  int month = 0;
-  for (std::size_t i = 0; i < kMonthNames.size(); ++i) {
-    if (kMonthNames[i] == month_name) month = static_cast<int>(i) + 1;
-  }
-  if (!day || !year || month == 0 || *day < 1 || *day > 31 || *year < 0 || *year > 9999) {
-    return std::nullopt;
-  }
+  const auto read = results_log::ParseDateText(date);
+  if (!read) return std::nullopt;
   char iso[32];
-  std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", *year, month, *day);
+  std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", read->year, read->month, read->day);
   return std::string(iso);
-}
-
-// "1ч : 2м : 5с" -> 3725.
-std::optional<long long> ElapsedSeconds(std::string_view time) {
-  const std::size_t hours_end = time.find(kHourUnit);
-  if (hours_end == std::string_view::npos) return std::nullopt;
-  const std::size_t minutes_start = hours_end + kHourUnit.size();
-  const std::size_t minutes_end = time.find(kMinuteUnit, minutes_start);
-  if (minutes_end == std::string_view::npos || !time.ends_with(kSecondUnit)) return std::nullopt;
-  const std::size_t seconds_start = minutes_end + kMinuteUnit.size();
-  const auto hours = WholeNumber(time.substr(0, hours_end));
-  const auto minutes = WholeNumber(time.substr(minutes_start, minutes_end - minutes_start));
-  const auto seconds =
-      WholeNumber(time.substr(seconds_start, time.size() - kSecondUnit.size() - seconds_start));
-  if (!hours || !minutes || !seconds) return std::nullopt;
-  return 3600LL * *hours + 60LL * *minutes + *seconds;
-}
-
-// Where the first line of `text` ends: at its first CR or LF (npos: the text holds no line end).
-// Searched for one byte at a time, each by memchr: find_first_of looks up every byte of the text
-// in the pair.
-std::size_t LineEnd(std::string_view text) {
-  const std::size_t feed = text.find('\n');
-  const std::size_t carriage_return = text.substr(0, feed).find('\r');
-  return carriage_return != std::string_view::npos ? carriage_return : feed;
 }
 
 std::string CsvNumber(std::string_view text) {
@@ -278,21 +104,8 @@ std::string CsvText(std::string_view text) {
 
 void ReadResultsLog(std::string_view text, const std::function<void(const ResultsRow&)>& on_row,
                     const std::function<void(const SourceWarning&)>& on_warning) {
-  ResultsLogReader reader(on_row, on_warning);
-  int number = 1;
-  while (!text.empty()) {
-    const std::size_t end = LineEnd(text);
-    if (end == std::string_view::npos) {
-      // The program ends every line it writes; a last line without its end was cut off while
-      // being written, and only the block end line is whole without one.
-      if (text == kBlockEnd) reader.ReadLine(text, number);
-      break;
-    }
-    reader.ReadLine(text.substr(0, end), number++);
-    const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
-    text.remove_prefix(end + (crlf ? 2 : 1));
-  }
-  reader.Finish();
+  RowReader reader(on_row, on_warning);
+  results_log::ReadLog(text, reader);
 }
 
 std::vector<ResultsRow> ReadResultsLog(std::string_view text,
@@ -311,7 +124,7 @@ std::string ResultsCsvHeader() {
 }
 
 void AppendResultsCsvRow(std::string& csv, const ResultsRow& row) {
-  const auto seconds = ElapsedSeconds(row.time);
+  const auto seconds = results_log::ParseElapsedText(row.time);
   const auto date = IsoDate(row.date);
   const std::string cells[] = {
       CsvText(row.name),

@@ -1,20 +1,7 @@
 // The results log "zresults.txt" that the program appends to after every test, read back into
-// one row per test for a spreadsheet. A block is twelve lines (CR LF ends):
-//   1  candidate name
-//   2  "Grade: " grade
-//   3  "Computer: " workstation label
-//   4  "//Number of correct answers: " M " from possible: " P
-//   5  "//Percent of correct answers: " percent "%"
-//   6  "//Number of totally answered questions: " F
-//   7  "//Percent of totally answered questions: " percent "%"
-//   8  "//Middle percent: " percent "%"
-//   9  "for time: " H "ч : " M "м : " S "с"
-//   10 "on date: " day month-name year day-name
-//   11 "name of the file: " table
-//   12 39 hyphens
+// one row per test for a spreadsheet. Its blocks are laid out in formats/results_log_block.h.
 #pragma once
 
-#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -22,23 +9,12 @@
 #include <vector>
 
 #include "bank/question.h"
+#include "formats/results_log_block.h"
 
 namespace bank {
 
-// Words of a block as the program writes them: the month of line 10 and the units of line 9.
-inline constexpr std::array<std::string_view, 12> kMonthNames = {
-    "january", "february", "march",     "april",   "may",      "june",
-    "july",    "august",   "september", "october", "november", "december"};
-inline constexpr std::string_view kHourUnit = "\xD1\x87 : ";    // ч
-inline constexpr std::string_view kMinuteUnit = "\xD0\xBC : ";  // м
-inline constexpr std::string_view kSecondUnit = "\xD1\x81";     // с
-
-struct ResultsRow {
-  int line = 0;  // where the block starts
-  std::string name, grade, computer;
-  std::string correct_boxes, possible_boxes, box_percent;
-  std::string fully_correct, full_percent, middle_percent;
-  std::string time, date, table;
+struct ResultsRow : formats::results_log::SummaryValues {
+  int line = 0;           // where the block starts
   bool complete = false;  // false: the block was cut short; the missing cells are empty
 };
 

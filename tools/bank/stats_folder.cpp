@@ -19,7 +19,6 @@
 namespace bank {
 namespace {
 
-constexpr char kResultsLogName[] = "zresults.txt";
 // A warning names at most this many files or lines, then says how many more there are.
 constexpr std::size_t kMaxNamed = 10;
 
@@ -55,11 +54,7 @@ std::string Counted(std::size_t count, std::string_view one, std::string_view ma
 }
 
 TestSummary SummaryOf(ResultsRow& row) {
-  return {
-      std::move(row.name),          std::move(row.grade),          std::move(row.computer),
-      std::move(row.correct_boxes), std::move(row.possible_boxes), std::move(row.box_percent),
-      std::move(row.fully_correct), std::move(row.full_percent),   std::move(row.middle_percent),
-      std::move(row.time),          std::move(row.date),           std::move(row.table)};
+  return {std::move(static_cast<formats::results_log::SummaryValues&>(row))};
 }
 
 // The bytes of one file at a time, in memory reused from file to file and never cleared first.
@@ -148,7 +143,7 @@ class FolderReader {
   }
 
   void ReadLog() {
-    const std::filesystem::path log = folder_ / kResultsLogName;
+    const std::filesystem::path log = folder_ / formats::results_log::kFileName;
     std::error_code error;
     if (!std::filesystem::exists(log, error)) {
       tally_.warnings.push_back("no results log " + log.string() +

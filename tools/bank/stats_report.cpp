@@ -4,32 +4,12 @@
 #include <charconv>
 #include <cstring>
 
-#include "bank/results_log.h"
-
 namespace bank {
 namespace {
 
-constexpr std::size_t kSummaryLines = 12;
-constexpr std::string_view kPossibleSeparator = " from possible: ";
+namespace results_log = formats::results_log;
 
-// Lines 1 to 12 of a report: the text in front of the value.
-constexpr std::array<std::string_view, kSummaryLines> kSummaryPrefixes = {
-    "",
-    "Grade: ",
-    "Computer: ",
-    "//Number of correct answers: ",
-    "//Percent of correct answers: ",
-    "//Number of total correct answers: ",
-    "//Percent of number of total correct answers: ",
-    "//Middle percent: ",
-    "for time: ",
-    "on date: ",
-    "name of file: ",
-    " ",
-};
-
-constexpr std::array<std::string_view, 7> kDayNames = {"sunday",   "monday", "tuesday", "wednesday",
-                                                       "thursday", "friday", "saturday"};
+using results_log::kSummaryLines;
 
 struct Fault {
   ReportFault fault;
@@ -37,18 +17,6 @@ struct Fault {
 
 [[noreturn]] void Fail(int line, std::string message) {
   throw Fault{{line, std::move(message)}};
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-std::string_view WithoutPercentSign(std::string_view text) {
-  text = TrimBlanks(text);
-  if (text.ends_with('%')) text.remove_suffix(1);
-  return TrimBlanks(text);
 }
 
 std::optional<std::int64_t> WholeNumber(std::string_view text) {
@@ -237,30 +205,22 @@ class ReportReader {
       if (lines_.AtEnd()) Fail(0, "the report is cut short in its summary");
       line = lines_.Take();
     }
+    const auto prefix = [](std::size_t place) {
+      return results_log::LinePrefix(results_log::Summary::kReport, place);
+    };
     for (std::size_t i = 1; i < kSummaryLines; ++i) {
-      if (!lines[i].starts_with(kSummaryPrefixes[i]) ||
-          (i == kSummaryLines - 1 && lines[i] != kSummaryPrefixes[i])) {
+      if (!lines[i].starts_with(prefix(i)) || (i == kSummaryLines - 1 && lines[i] != prefix(i))) {
         Fail(static_cast<int>(i) + 1, "not a line of a report's summary");
       }
     }
-    const auto value = [&lines](std::size_t i) {
-      return lines[i].substr(kSummaryPrefixes[i].size());
-    };
-    const std::string_view counts = value(3);
-    const std::size_t separator = counts.find(kPossibleSeparator);
-    if (separator == std::string_view::npos) Fail(4, "not a line of a report's summary");
+    if (lines[3].find(results_log::kPossibleSeparator, prefix(3).size()) ==
+        std::string_view::npos) {
+      Fail(4, "not a line of a report's summary");
+    }
     summary.name = lines[0];
-    summary.grade = value(1);
-    summary.computer = value(2);
-    summary.correct_boxes = TrimBlanks(counts.substr(0, separator));
-    summary.possible_boxes = TrimBlanks(counts.substr(separator + kPossibleSeparator.size()));
-    summary.box_percent = WithoutPercentSign(value(4));
-    summary.fully_correct = TrimBlanks(value(5));
-    summary.full_percent = WithoutPercentSign(value(6));
-    summary.middle_percent = WithoutPercentSign(value(7));
-    summary.time = value(8);
-    summary.date = value(9);
-    summary.table = value(10);
+    for (std::size_t place = 1; place < kSummaryLines - 1; ++place) {
+      results_log::SetLineValue(summary, place, lines[place].substr(prefix(place).size()));
+    }
   }
 
   void ReadQuestion(std::int64_t position, ReportQuestion& question) {
@@ -398,8 +358,9 @@ bool IsReportFileName(std::string_view name) {
   if (!name.ends_with(kExtension)) return false;
   name.remove_suffix(kExtension.size());
   // After the weekday: "-", the candidate's name, "-", the workstation label.
-  return SkipDigits(name) && SkipDash(name) && SkipOneOf(name, kMonthNames) && SkipDigits(name) &&
-         SkipDash(name) && SkipOneOf(name, kDayNames) && name.find('-') != std::string_view::npos;
+  return SkipDigits(name) && SkipDash(name) && SkipOneOf(name, results_log::kMonthNames) &&
+         SkipDigits(name) && SkipDash(name) && SkipOneOf(name, results_log::kDayNames) &&
+         name.find('-') != std::string_view::npos;
 }
 
 }  // namespace bank

@@ -1,18 +1,7 @@
 // The candidate report that the program writes beside the results log after every test, read
-// back for the statistics. Every line ends with CR LF:
-//   1  candidate name
-//   2  "Grade: " grade
-//   3  "Computer: " workstation label
-//   4  "//Number of correct answers: " M " from possible: " P        (P = 4 x questions)
-//   5  "//Percent of correct answers: " percent "%"
-//   6  "//Number of total correct answers: " F
-//   7  "//Percent of number of total correct answers: " percent "%"
-//   8  "//Middle percent: " percent "%"
-//   9  "for time: " H "ч : " M "м : " S "с"
-//   10 "on date: " day month-name year day-name
-//   11 "name of file: " table
-//   12 " "
-// then per question q, in the order of the test:
+// back for the statistics. Every line ends with CR LF. It opens with the summary of the test in
+// the report's wording (formats/results_log_block.h), then per question q, in the order of the
+// test:
 //   "Q:" q "  (" record " in DB) " question text
 //   "A1 " correct ":" ticked " " ["*******"] " " answer text      (flags T or F; the marker
 //   ... "A4 "                                                     stands where the two differ)
@@ -29,16 +18,13 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/results_log_block.h"
+
 namespace bank {
 
-// The summary values that open both the results log block and the report, as written (numbers
+// The summary values that open both the results log block and the report, as read (numbers
 // without their "%"). Two equal summaries are the same test.
-struct TestSummary {
-  std::string name, grade, computer;
-  std::string correct_boxes, possible_boxes, box_percent;
-  std::string fully_correct, full_percent, middle_percent;
-  std::string time, date, table;
-
+struct TestSummary : formats::results_log::SummaryValues {
   // One text holding every value, for matching a report with its log block.
   std::string MatchKey() const;
 };

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "bank/results_log.h"
+#include "formats/results_log_block.h"
 
 namespace bank {
 namespace {
@@ -62,37 +62,13 @@ std::optional<CalendarDate> ParseIsoDate(std::string_view text) {
 }
 
 std::optional<CalendarDate> ParseResultDate(std::string_view text) {
-  const std::size_t first_blank = text.find(' ');
-  if (first_blank == std::string_view::npos) return std::nullopt;
-  const std::size_t second_blank = text.find(' ', first_blank + 1);
-  if (second_blank == std::string_view::npos) return std::nullopt;
-  const std::size_t third_blank = text.find(' ', second_blank + 1);
-  const auto day = ParseNumber<int>(text.substr(0, first_blank));
-  const std::string_view month_name = text.substr(first_blank + 1, second_blank - first_blank - 1);
-  const auto year = ParseNumber<int>(text.substr(second_blank + 1, third_blank - second_blank - 1));
-  int month = 0;
-  for (std::size_t i = 0; i < kMonthNames.size(); ++i) {
-    if (kMonthNames[i] == month_name) month = static_cast<int>(i) + 1;
-  }
-  if (!day || !year || !IsValidDate(*year, month, *day)) return std::nullopt;
-  return CalendarDate{*year, month, *day};
+  const auto date = formats::results_log::ParseDateText(text);
+  if (!date || !IsValidDate(date->year, date->month, date->day)) return std::nullopt;
+  return CalendarDate{date->year, date->month, date->day};
 }
 
 std::optional<std::int64_t> ParseElapsedSeconds(std::string_view text) {
-  const std::size_t hours_end = text.find(kHourUnit);
-  if (hours_end == std::string_view::npos || !text.ends_with(kSecondUnit)) return std::nullopt;
-  const std::size_t minutes_start = hours_end + kHourUnit.size();
-  const std::size_t minutes_end = text.find(kMinuteUnit, minutes_start);
-  if (minutes_end == std::string_view::npos) return std::nullopt;
-  const std::size_t seconds_start = minutes_end + kMinuteUnit.size();
-  if (seconds_start + kSecondUnit.size() > text.size()) return std::nullopt;
-  const auto hours = ParseNumber<std::int32_t>(text.substr(0, hours_end));
-  const auto minutes =
-      ParseNumber<std::int32_t>(text.substr(minutes_start, minutes_end - minutes_start));
-  const auto seconds = ParseNumber<std::int32_t>(
-      text.substr(seconds_start, text.size() - kSecondUnit.size() - seconds_start));
-  if (!hours || !minutes || !seconds) return std::nullopt;
-  return std::int64_t{3600} * *hours + std::int64_t{60} * *minutes + *seconds;
+  return formats::results_log::ParseElapsedText(text);
 }
 
 std::optional<TestResult> ParseTestResult(const TestSummary& summary) {

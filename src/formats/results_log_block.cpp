@@ -1,0 +1,302 @@
+#include "formats/results_log_block.h"
+
+#include <charconv>
+
+namespace formats::results_log {
+namespace {
+
+// Lines 1 to 12 of the two summaries: the text in front of the value.
+constexpr std::array<std::string_view, kSummaryLines> kLogPrefixes = {
+    "",
+    "Grade: ",
+    "Computer: ",
+    "//Number of correct answers: ",
+    "//Percent of correct answers: ",
+    "//Number of totally answered questions: ",
+    "//Percent of totally answered questions: ",
+    "//Middle percent: ",
+    "for time: ",
+    "on date: ",
+    "name of the file: ",
+    kBlockEnd,
+};
+constexpr std::array<std::string_view, kSummaryLines> kReportPrefixes = {
+    "",
+    "Grade: ",
+    "Computer: ",
+    "//Number of correct answers: ",
+    "//Percent of correct answers: ",
+    "//Number of total correct answers: ",
+    "//Percent of number of total correct answers: ",
+    "//Middle percent: ",
+    "for time: ",
+    "on date: ",
+    "name of file: ",
+    " ",
+};
+
+// The lines whose value is a percentage, written with its sign.
+constexpr bool IsPercentLine(std::size_t place) {
+  return place == 4 || place == 6 || place == 7;
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::string_view WithoutPercentSign(std::string_view text) {
+  text = TrimBlanks(text);
+  if (text.ends_with('%')) text.remove_suffix(1);
+  return TrimBlanks(text);
+}
+
+template <typename Number>
+std::optional<Number> WholeNumber(std::string_view text) {
+  Number value{};
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+// Lines that belong to no block are told one run at a time, so that a log of a million blank
+// lines costs one call.
+class StrayRun {
+ public:
+  explicit StrayRun(LogReader& reader) : reader_(reader) {}
+
+  void Note(int number) {
+    if (first_ != 0 && number == last_ + 1) {
+      last_ = number;
+      return;
+    }
+    Flush();
+    first_ = last_ = number;
+  }
+
+  void Flush() {
+    if (first_ == 0) return;
+    reader_.StrayLines(first_, last_);
+    first_ = last_ = 0;
+  }
+
+ private:
+  LogReader& reader_;
+  int first_ = 0;
+  int last_ = 0;
+};
+
+class BlockReader {
+ public:
+  explicit BlockReader(LogReader& reader) : reader_(reader), stray_(reader) {}
+
+  void ReadLine(std::string_view line, int number) {
+    if (place_ == 0) return StartBlock(line, number);
+    if (place_ == 1 && !line.starts_with(kLogPrefixes[1])) {
+      // A name line with no grade after it starts no block.
+      stray_.Note(first_line_);
+      place_ = 0;
+      if (line == kBlockEnd) return stray_.Note(number);
+      return StartBlock(line, number);
+    }
+    if (place_ == 1) stray_.Flush();
+    if (place_ == kSummaryLines - 1) {
+      if (line == kBlockEnd) {
+        reader_.Block(values_, first_line_, true);
+        place_ = 0;
+        return;
+      }
+      CutShort();
+      return StartBlock(line, number);
+    }
+    if (line == kBlockEnd) return CutShort();
+    if (!line.starts_with(kLogPrefixes[place_])) {
+      // The line belongs to no place here: a block was cut short and the next one starts.
+      CutShort();
+      return StartBlock(line, number);
+    }
+    SetLineValue(values_, place_, line.substr(kLogPrefixes[place_].size()));
+    ++place_;
+  }
+
+  void Finish() {
+    if (place_ == 1) stray_.Note(first_line_);
+    if (place_ > 1) CutShort();
+    stray_.Flush();
+  }
+
+ private:
+  void StartBlock(std::string_view name, int number) {
+    values_ = SummaryValues{};
+    values_.name = name;
+    first_line_ = number;
+    place_ = 1;
+  }
+
+  void CutShort() {
+    reader_.Block(values_, first_line_, false);
+    place_ = 0;
+  }
+
+  LogReader& reader_;
+  StrayRun stray_;
+  SummaryValues values_;
+  int first_line_ = 0;
+  std::size_t place_ = 0;  // the line of the block (0 to 11) that comes next
+};
+
+// Where the first line of `text` ends: at its first CR or LF (npos: the text holds no line end).
+// Each of the two is searched for at memchr's speed; find_first_of would look up every byte of
+// the text in the pair.
+std::size_t LineEnd(std::string_view text) {
+  const std::size_t feed = text.find('\n');
+  const std::size_t carriage_return = text.substr(0, feed).find('\r');
+  return carriage_return != std::string_view::npos ? carriage_return : feed;
+}
+
+}  // namespace
+
+std::string_view LinePrefix(Summary summary, std::size_t place) {
+  return (summary == Summary::kLogBlock ? kLogPrefixes : kReportPrefixes)[place];
+}
+
+std::string SummaryText(const SummaryValues& values, Summary summary) {
+  const std::string* const line_values[kSummaryLines - 1] = {
+      &values.name,        &values.grade,         &values.computer,     nullptr,
+      &values.box_percent, &values.fully_correct, &values.full_percent, &values.middle_percent,
+      &values.time,        &values.date,          &values.table};
+  std::string text;
+  for (std::size_t place = 0; place < kSummaryLines; ++place) {
+    text += LinePrefix(summary, place);
+    if (place == 3) {
+      text += values.correct_boxes;
+      text += kPossibleSeparator;
+      text += values.possible_boxes;
+    } else if (place < kSummaryLines - 1) {
+      text += *line_values[place];
+      if (IsPercentLine(place)) text += '%';
+    }
+    text += kLineEnd;
+  }
+  return text;
+}
+
+void SetLineValue(SummaryValues& values, std::size_t place, std::string_view value) {
+  switch (place) {
+    case 1:
+      values.grade = value;
+      break;
+    case 2:
+      values.computer = value;
+      break;
+    case 3: {
+      const std::size_t separator = value.find(kPossibleSeparator);
+      values.correct_boxes = TrimBlanks(value.substr(0, separator));
+      if (separator != std::string_view::npos) {
+        values.possible_boxes = TrimBlanks(value.substr(separator + kPossibleSeparator.size()));
+      }
+      break;
+    }
+    case 4:
+      values.box_percent = WithoutPercentSign(value);
+      break;
+    case 5:
+      values.fully_correct = TrimBlanks(value);
+      break;
+    case 6:
+      values.full_percent = WithoutPercentSign(value);
+      break;
+    case 7:
+      values.middle_percent = WithoutPercentSign(value);
+      break;
+    case 8:
+      values.time = value;
+      break;
+    case 9:
+      values.date = value;
+      break;
+    case 10:
+      values.table = value;
+      break;
+  }
+}
+
+std::string MonthName(std::int32_t month) {
+  if (month < 1 || month > 12) return std::to_string(month);
+  return std::string(kMonthNames[static_cast<std::size_t>(month - 1)]);
+}
+
+std::string DayName(std::int32_t day_of_week) {
+  if (day_of_week < 0 || day_of_week > 6) return std::to_string(day_of_week);
+  return std::string(kDayNames[static_cast<std::size_t>(day_of_week)]);
+}
+
+std::string DateText(const CalendarDay& date) {
+  return std::to_string(date.day) + " " + MonthName(date.month) + " " + std::to_string(date.year) +
+         " " + DayName(date.day_of_week);
+}
+
+std::string ElapsedText(std::int32_t hours, std::int32_t minutes, std::int32_t seconds) {
+  std::string text = std::to_string(hours);
+  text += kHourUnit;
+  text += std::to_string(minutes);
+  text += kMinuteUnit;
+  text += std::to_string(seconds);
+  text += kSecondUnit;
+  return text;
+}
+
+std::optional<ReadDate> ParseDateText(std::string_view text) {
+  const std::size_t first_blank = text.find(' ');
+  if (first_blank == std::string_view::npos) return std::nullopt;
+  const std::size_t second_blank = text.find(' ', first_blank + 1);
+  if (second_blank == std::string_view::npos) return std::nullopt;
+  const std::size_t third_blank = text.find(' ', second_blank + 1);
+  const auto day = WholeNumber<int>(text.substr(0, first_blank));
+  const std::string_view month_name = text.substr(first_blank + 1, second_blank - first_blank - 1);
+  const auto year = WholeNumber<int>(text.substr(second_blank + 1, third_blank - second_blank - 1));
+  int month = 0;
+  for (std::size_t i = 0; i < kMonthNames.size(); ++i) {
+    if (kMonthNames[i] == month_name) month = static_cast<int>(i) + 1;
+  }
+  if (!day || !year || month == 0 || *day < 1 || *day > 31 || *year < 0 || *year > 9999) {
+    return std::nullopt;
+  }
+  return ReadDate{*year, month, *day};
+}
+
+std::optional<std::int64_t> ParseElapsedText(std::string_view text) {
+  const std::size_t hours_end = text.find(kHourUnit);
+  if (hours_end == std::string_view::npos || !text.ends_with(kSecondUnit)) return std::nullopt;
+  const std::size_t minutes_start = hours_end + kHourUnit.size();
+  const std::size_t minutes_end = text.find(kMinuteUnit, minutes_start);
+  if (minutes_end == std::string_view::npos) return std::nullopt;
+  const std::size_t seconds_start = minutes_end + kMinuteUnit.size();
+  if (seconds_start + kSecondUnit.size() > text.size()) return std::nullopt;
+  const auto hours = WholeNumber<std::int32_t>(text.substr(0, hours_end));
+  const auto minutes =
+      WholeNumber<std::int32_t>(text.substr(minutes_start, minutes_end - minutes_start));
+  const auto seconds = WholeNumber<std::int32_t>(
+      text.substr(seconds_start, text.size() - kSecondUnit.size() - seconds_start));
+  if (!hours || !minutes || !seconds) return std::nullopt;
+  return std::int64_t{3600} * *hours + std::int64_t{60} * *minutes + *seconds;
+}
+
+void ReadLog(std::string_view text, LogReader& reader) {
+  BlockReader blocks(reader);
+  int number = 1;
+  while (!text.empty()) {
+    const std::size_t end = LineEnd(text);
+    if (end == std::string_view::npos) {
+      if (text == kBlockEnd) blocks.ReadLine(text, number);
+      break;
+    }
+    blocks.ReadLine(text.substr(0, end), number++);
+    const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+    text.remove_prefix(end + (crlf ? 2 : 1));
+  }
+  blocks.Finish();
+}
+
+}  // namespace formats::results_log

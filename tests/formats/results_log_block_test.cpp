@@ -1,0 +1,183 @@
+// The summary of the results log and of the report, read back from what the program itself
+// writes (its own writer, dated by an injected clock): every value comes back, and a block cut
+// short anywhere, as a failed write leaves the end of the log, is never read as a whole block.
+#include "formats/results_log_block.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/countdown.h"
+#include "app/reports.h"
+#include "toolkit/clock.h"
+
+namespace formats::results_log {
+namespace {
+
+struct FoundBlock {
+  SummaryValues values;
+  int first_line = 0;
+  bool complete = false;
+};
+
+class Recorder : public LogReader {
+ public:
+  void Block(const SummaryValues& values, int first_line, bool complete) override {
+    blocks.push_back({values, first_line, complete});
+  }
+  void StrayLines(int first, int last) override { stray.emplace_back(first, last); }
+
+  std::vector<FoundBlock> blocks;
+  std::vector<std::pair<int, int>> stray;
+};
+
+Recorder Read(std::string_view log) {
+  Recorder recorder;
+  ReadLog(log, recorder);
+  return recorder;
+}
+
+// A finished test as scoring leaves it, and what reading its block gives back.
+struct FinishedTest {
+  struct Scored {
+    const char* name;
+    const char* computer;
+    const char* table;
+    std::int32_t questions, matched_boxes, fully_correct;
+    const char* score_text;
+    std::int32_t seconds;
+    toolkit::Date today;
+  } scored;
+  SummaryValues expected;
+  std::int64_t expected_seconds;
+  ReadDate expected_date;
+};
+
+const FinishedTest kTests[] = {
+    {{"Ana", "PC7", "biology.dbf", 2, 6, 1, "3.1", 125, {2024, 12, 14, 6}},
+     {"Ana", "3.1", "PC7", "6", "8", "75.0", "1", "50.0", "62.5", "0ч : 2м : 5с",
+      "14 december 2024 saturday", "biology.dbf"},
+     125,
+     {2024, 12, 14}},
+    // A share below 10 is written with a leading blank, which reading drops.
+    {{"Bo \xC5\xBD. - x", "", "exams/physics.dbf", 5, 1, 0, "0.1", 3725, {2025, 1, 5, 0}},
+     {"Bo \xC5\xBD. - x", "0.1", "", "1", "20", "5.0", "0", "0.0", "2.5", "1ч : 2м : 5с",
+      "5 january 2025 sunday", "exams/physics.dbf"},
+     3725,
+     {2025, 1, 5}},
+};
+
+app::TestState StateOf(const FinishedTest::Scored& test) {
+  app::TestState state;
+  state.CandidateName = test.name;
+  state.ComputerLabel = test.computer;
+  state.BankTable = test.table;
+  state.QuestionCount = test.questions;
+  state.MatchedBoxes = test.matched_boxes;
+  state.FullyCorrect = test.fully_correct;
+  state.ScoreText = test.score_text;
+  state.ElapsedText = app::FormatElapsed(test.seconds);
+  return state;
+}
+
+// The block that the program appends, dated by its clock.
+std::string LogBlockOf(const FinishedTest& test) {
+  toolkit::FakeClock clock;
+  clock.SetToday(test.scored.today);
+  return app::ResultsLogBlock(StateOf(test.scored), clock.Today());
+}
+
+void ExpectValues(const SummaryValues& read, const SummaryValues& expected) {
+  EXPECT_EQ(read.name, expected.name);
+  EXPECT_EQ(read.grade, expected.grade);
+  EXPECT_EQ(read.computer, expected.computer);
+  EXPECT_EQ(read.correct_boxes, expected.correct_boxes);
+  EXPECT_EQ(read.possible_boxes, expected.possible_boxes);
+  EXPECT_EQ(read.box_percent, expected.box_percent);
+  EXPECT_EQ(read.fully_correct, expected.fully_correct);
+  EXPECT_EQ(read.full_percent, expected.full_percent);
+  EXPECT_EQ(read.middle_percent, expected.middle_percent);
+  EXPECT_EQ(read.time, expected.time);
+  EXPECT_EQ(read.date, expected.date);
+  EXPECT_EQ(read.table, expected.table);
+}
+
+TEST(ResultsLogBlock, ReadsBackEveryValueTheProgramWrote) {
+  const std::string log = LogBlockOf(kTests[0]) + LogBlockOf(kTests[1]);
+  const Recorder found = Read(log);
+  EXPECT_TRUE(found.stray.empty());
+  ASSERT_EQ(found.blocks.size(), std::size(kTests));
+  for (std::size_t i = 0; i < std::size(kTests); ++i) {
+    SCOPED_TRACE(kTests[i].scored.name);
+    const FoundBlock& block = found.blocks[i];
+    EXPECT_TRUE(block.complete);
+    EXPECT_EQ(block.first_line, 1 + static_cast<int>(i * kSummaryLines));
+    ExpectValues(block.values, kTests[i].expected);
+    EXPECT_EQ(ParseElapsedText(block.values.time), kTests[i].expected_seconds);
+    const auto date = ParseDateText(block.values.date);
+    ASSERT_TRUE(date);
+    EXPECT_EQ(date->year, kTests[i].expected_date.year);
+    EXPECT_EQ(date->month, kTests[i].expected_date.month);
+    EXPECT_EQ(date->day, kTests[i].expected_date.day);
+  }
+}
+
+// The report opens with the same summary in its own wording.
+TEST(ResultsLogBlock, TheReportSummaryReadsBackWithItsOwnWording) {
+  for (const FinishedTest& test : kTests) {
+    SCOPED_TRACE(test.scored.name);
+    toolkit::FakeClock clock;
+    clock.SetToday(test.scored.today);
+    const std::string summary = app::ReportSummary(StateOf(test.scored), clock.Today());
+    std::string_view text = summary;
+    SummaryValues values;
+    for (std::size_t place = 0; place < kSummaryLines; ++place) {
+      const std::size_t end = text.find(kLineEnd);
+      ASSERT_NE(end, std::string_view::npos);
+      const std::string_view line = text.substr(0, end);
+      const std::string_view prefix = LinePrefix(Summary::kReport, place);
+      ASSERT_TRUE(line.starts_with(prefix)) << line;
+      if (place == 0) {
+        values.name = line;
+      } else if (place == kSummaryLines - 1) {
+        EXPECT_EQ(line, prefix);
+      } else {
+        SetLineValue(values, place, line.substr(prefix.size()));
+      }
+      text.remove_prefix(end + kLineEnd.size());
+    }
+    EXPECT_TRUE(text.empty());
+    ExpectValues(values, test.expected);
+  }
+}
+
+// Cut at every byte of the last block, as a failed write may leave the end of the log: the block
+// before it stays whole; the cut one is a block cut short once its grade line is whole (a name
+// line alone is a stray line), and whole only when no more than the line end after its hyphens
+// is missing.
+TEST(ResultsLogBlock, ABlockCutShortAnywhereIsNeverReadWhole) {
+  const std::string first = LogBlockOf(kTests[0]);
+  const std::string last = LogBlockOf(kTests[1]);
+  const std::size_t name_end = last.find(kLineEnd);
+  const std::size_t grade_end = last.find(kLineEnd, name_end + kLineEnd.size());
+  for (std::size_t cut = 0; cut < last.size(); ++cut) {
+    SCOPED_TRACE("cut at byte " + std::to_string(cut));
+    const Recorder found = Read(first + last.substr(0, cut));
+    const bool name_whole = cut > name_end;
+    const bool grade_whole = cut > grade_end;
+    const bool hyphens_whole = cut >= last.size() - kLineEnd.size();
+    ASSERT_EQ(found.blocks.size(), grade_whole ? 2u : 1u);
+    EXPECT_TRUE(found.blocks[0].complete);
+    ExpectValues(found.blocks[0].values, kTests[0].expected);
+    if (grade_whole) {
+      EXPECT_EQ(found.blocks[1].complete, hyphens_whole);
+      EXPECT_EQ(found.blocks[1].first_line, 13);
+    }
+    EXPECT_EQ(found.stray.size(), name_whole && !grade_whole ? 1u : 0u);
+  }
+}
+
+}  // namespace
+}  // namespace formats::results_log
