@@ -242,10 +242,11 @@ int main(int argc, char** argv) {
 
   // One more scan that counts the reads.
   std::uint64_t reads = 0;
-  dbf::SetPositionedReadForTesting([&reads](int fd, void* buffer, std::size_t count, off_t at) {
-    ++reads;
-    return ::pread(fd, buffer, count, at);
-  });
+  dbf::SetPositionedReadForTesting(
+      [&reads](const platform::File& file, void* buffer, std::size_t count, std::uint64_t at) {
+        ++reads;
+        return file.ReadAt(at, buffer, count);
+      });
   Scan(table_path);
   dbf::SetPositionedReadForTesting(nullptr);
   const long peak_kb = PeakResidentKilobytes();

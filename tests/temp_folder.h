@@ -2,12 +2,11 @@
 // of its scope.
 #pragma once
 
-#include <stdlib.h>
-
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -17,10 +16,14 @@ class TempFolder {
  public:
   // In `parent` when given (a tmpfs for tests that flush often), else the temporary folder.
   explicit TempFolder(const std::filesystem::path& parent = {}) {
-    std::string pattern =
-        ((parent.empty() ? std::filesystem::temp_directory_path() : parent) / "zorvik-XXXXXX")
-            .string();
-    path_ = ::mkdtemp(pattern.data());
+    const std::filesystem::path base =
+        parent.empty() ? std::filesystem::temp_directory_path() : parent;
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    // A name no other test run has: create_directory tells when it was there already.
+    do {
+      path_ = base / ("zorvik-" + std::to_string(random() % 1000000000));
+    } while (!std::filesystem::create_directory(path_));
   }
   ~TempFolder() {
     std::error_code ignored;
@@ -34,7 +37,9 @@ class TempFolder {
 
   const std::filesystem::path& path() const { return path_; }
   // The folder as a path file names a data folder: with its trailing separator.
-  std::string DataFolder() const { return path_.string() + "/"; }
+  std::string DataFolder() const {
+    return path_.string() + static_cast<char>(std::filesystem::path::preferred_separator);
+  }
   std::size_t EntryCount() const {
     return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(path_),
                                                   std::filesystem::directory_iterator()));

@@ -7,6 +7,8 @@
 #include "app/assembly.h"
 #include "app/result_saving.h"
 #include "app/utf8_cut.h"
+#include "platform/paths.h"
+#include "platform/process.h"
 #include "toolkit/errors.h"
 #include "toolkit/int_conv.h"
 
@@ -73,7 +75,7 @@ void ApplyGradeScale(const SettingLineText& line, TestState& state) {
 std::string Absolute(const std::filesystem::path& path) {
   std::error_code ignored;
   const std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
-  return (absolute.empty() ? path : absolute).lexically_normal().string();
+  return platform::Utf8Path((absolute.empty() ? path : absolute).lexically_normal());
 }
 
 // What a configuration file must be, added to the messages of the errors that are about it.
@@ -104,7 +106,7 @@ std::string OpenPathFile(toolkit::TextFileReader& file) {
   for (const std::filesystem::path& candidate : candidates) {
     const std::string path = Absolute(candidate);
     try {
-      file.Open(candidate.string(), kMaxConfigurationFileBytes);
+      file.Open(platform::Utf8Path(candidate), kMaxConfigurationFileBytes);
       return path;
     } catch (const toolkit::EInOutError& error) {
       if (!IsMissingFileError(error))
@@ -114,8 +116,8 @@ std::string OpenPathFile(toolkit::TextFileReader& file) {
   }
   throw toolkit::EInOutError(std::string(toolkit::kFileNotFound) + "\nThe path file " +
                              kPathFileName + " was looked for in:" + tried +
-                             "\nIts line 1 names the data folder, ending with \"/\"; line 2 "
-                             "names this workstation.");
+                             "\nIts line 1 names the data folder, ending with \"" +
+                             platform::kPreferredSeparator + "\"; line 2 names this workstation.");
 }
 
 // Where the data folder came from and the rule it must follow, for a settings file that cannot
@@ -128,10 +130,10 @@ std::string DataFolderDetails(const std::string& data_folder, const std::string&
   std::string details = "The data folder is line 1 of the path file " + path_file + ": " +
                         QuotedValue(data_folder) + ".";
   std::error_code ignored;
-  if (data_folder.back() != '/') {
+  if (!platform::IsPathSeparator(data_folder.back())) {
     details += " The data folder must end with a path separator: write " +
-               QuotedValue(data_folder + "/") + ".";
-  } else if (!std::filesystem::is_directory(data_folder, ignored)) {
+               QuotedValue(data_folder + platform::kPreferredSeparator) + ".";
+  } else if (!std::filesystem::is_directory(platform::NativePath(data_folder), ignored)) {
     details += " There is no such folder.";
   }
   return details;
@@ -142,7 +144,7 @@ void OpenSettingsFile(toolkit::TextFileReader& file, const std::string& settings
   try {
     file.Open(settings_path, kMaxConfigurationFileBytes);
   } catch (const toolkit::EInOutError& error) {
-    std::string details = "Settings file: " + Absolute(settings_path);
+    std::string details = "Settings file: " + Absolute(platform::NativePath(settings_path));
     if (settings_path.size() < data_folder.size() + std::strlen(kSettingsFileName))
       details += " (the name is cut to its first 255 bytes)";
     Rethrow(error, details + FileRuleIfAboutTheFile(error) + "\n" +
@@ -225,11 +227,9 @@ std::string RepairLineEnds(std::string_view text) {
 }
 
 std::filesystem::path UserConfigurationFolder() {
-  const char* config_home = std::getenv("XDG_CONFIG_HOME");
-  if (config_home && config_home[0] == '/') return std::filesystem::path(config_home) / "zorvikan";
-  const char* home = std::getenv("HOME");
-  if (home && home[0] != '\0') return std::filesystem::path(home) / ".config" / "zorvikan";
-  return {};
+  const std::string folder = platform::UserConfigFolder();
+  if (folder.empty()) return {};
+  return platform::NativePath(folder) / "zorvikan";
 }
 
 std::vector<std::filesystem::path> PathFileCandidates() {
@@ -248,7 +248,7 @@ Configuration ReadConfigurationFiles(TestState& state) {
   toolkit::TextFileReader settings_file;
   const std::string settings_path = SettingsFilePath(state.DataFolder);
   OpenSettingsFile(settings_file, settings_path, state.DataFolder, configuration.path_file);
-  configuration.settings_file = Absolute(settings_path);
+  configuration.settings_file = Absolute(platform::NativePath(settings_path));
   ReadNaming("Settings file", configuration.settings_file, [&] {
     configuration.setting_lines = ReadSettingLines(settings_file, state);
     configuration.instructions = RepairLineEnds(ReadInstructions(settings_file));
@@ -264,7 +264,7 @@ std::string ReadConfiguration(TestState& state) {
 
 std::string TableOpenDetails(const Configuration& configuration, const std::string& table_file) {
   const SettingLineText& line = configuration.setting_lines[0];
-  std::string details = "Table file: " + Absolute(table_file) +
+  std::string details = "Table file: " + Absolute(platform::NativePath(table_file)) +
                         "\nThe question table is named on line 1 of the settings file " +
                         configuration.settings_file +
                         ", from column 51: " + QuotedValue(line.value) + ".";

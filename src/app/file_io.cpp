@@ -1,113 +1,83 @@
 #include "app/file_io.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cerrno>
 #include <charconv>
-#include <filesystem>
 
 #include "app/reports.h"
+#include "platform/paths.h"
+#include "platform/process.h"
 #include "toolkit/errors.h"
 
 namespace app {
+namespace {
 
-std::string FileErrorText(int error) {
-  switch (error) {
-    case ENOENT:  // every file here is created: its folder is missing
-      return "Path not found";
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-      return toolkit::kAccessDenied;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return "Disk full";
-    case ENAMETOOLONG:
-      return "File name too long";
-    default:
-      return "I/O error " + std::to_string(error);
-  }
+// A disk quota has no portable error name.
+bool IsQuotaExceeded([[maybe_unused]] const std::error_code& error) {
+#ifdef EDQUOT
+  return error.category() == std::generic_category() && error.value() == EDQUOT;
+#else
+  return false;
+#endif
 }
 
-void ThrowFileError(int error, const std::string& path) {
+}  // namespace
+
+std::string FileErrorText(const std::error_code& error) {
+  using std::errc;
+  // Every file here is created: a missing name means its folder is missing.
+  if (error == errc::no_such_file_or_directory) return "Path not found";
+  if (error == errc::permission_denied || error == errc::operation_not_permitted ||
+      error == errc::read_only_file_system || error == errc::is_a_directory) {
+    return toolkit::kAccessDenied;
+  }
+  if (error == errc::no_space_on_device || error == errc::file_too_large ||
+      IsQuotaExceeded(error)) {
+    return "Disk full";
+  }
+  if (error == errc::filename_too_long) return "File name too long";
+  return "I/O error " + std::to_string(error.value());
+}
+
+void ThrowFileError(const std::error_code& error, const std::string& path) {
   throw toolkit::EInOutError(FileErrorText(error) + ": " + path);
 }
 
-FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = other.fd_;
-    other.fd_ = -1;
-  }
-  return *this;
+platform::File OpenFile(const std::string& path, platform::OpenMode mode) {
+  std::error_code error;
+  platform::File file = platform::File::Open(path, mode, error);
+  if (error) ThrowFileError(error, path);
+  return file;
 }
 
-FileHandle::~FileHandle() {
-  if (fd_ >= 0) ::close(fd_);
+void WriteAll(platform::File& file, std::string_view bytes, const std::string& path) {
+  if (const std::error_code error = file.WriteAll(bytes)) ThrowFileError(error, path);
 }
 
-int FileHandle::Close() {
-  const int result = ::close(fd_);
-  fd_ = -1;
-  return result;
+void SyncAndClose(platform::File& file, const std::string& path) {
+  if (const std::error_code error = file.Flush()) ThrowFileError(error, path);
+  if (const std::error_code error = file.Close()) ThrowFileError(error, path);
 }
 
-void WriteAll(const FileHandle& file, std::string_view bytes, const std::string& path) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(file.get(), bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      ThrowFileError(errno, path);
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-}
-
-void SyncAndClose(FileHandle& file, const std::string& path) {
-  if (::fsync(file.get()) != 0) ThrowFileError(errno, path);
-  if (file.Close() != 0) ThrowFileError(errno, path);
+std::string FolderOf(const std::string& path) {
+  std::size_t end = path.size();
+  while (end > 0 && !platform::IsPathSeparator(path[end - 1])) --end;
+  return path.substr(0, end);
 }
 
 void SyncFolderOf(const std::string& path) {
-  std::filesystem::path folder = std::filesystem::path(path).parent_path();
-  if (folder.empty()) folder = ".";
-  const FileHandle handle(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (handle.valid()) ::fsync(handle.get());
-}
-
-void ShareWithFolderGroup(const FileHandle& file, const std::string& folder) {
-  constexpr mode_t kGroupReadWrite = S_IRGRP | S_IWGRP;
-  struct stat folder_status;
-  struct stat file_status;
-  if (::stat(OpenableFolder(folder).c_str(), &folder_status) != 0) return;
-  if ((folder_status.st_mode & S_IWGRP) == 0) return;
-  if (::fstat(file.get(), &file_status) != 0 || !S_ISREG(file_status.st_mode)) return;
-  if ((file_status.st_mode & kGroupReadWrite) == kGroupReadWrite) return;
-  if (file_status.st_uid != ::geteuid()) return;  // only the owner may; it already did or chose
-  // A failure keeps the file as the umask made it: still written, only not shared.
-  (void)::fchmod(file.get(), (file_status.st_mode & 07777) | kGroupReadWrite);
-}
-
-std::string OpenableFolder(const std::string& data_folder) {
-  if (data_folder.empty()) return ".";
-  return data_folder;
+  platform::SyncFolder(FolderOf(path));
 }
 
 std::string ThisHost() {
-  char name[256] = {};
-  if (::gethostname(name, sizeof name - 1) != 0) return "unknown";
-  return FileNameSafe(name);
+  const std::string name = platform::HostName();
+  return name.empty() ? "unknown" : FileNameSafe(name);
 }
 
 std::string TemporaryName(const std::string& data_folder, std::string_view kind) {
   static std::atomic<unsigned> serial{0};
   return data_folder + std::string(kTemporaryPrefix) + std::string(kind) + "-" +
-         std::to_string(::getpid()) + "-" + std::to_string(serial++) + "-" + ThisHost() +
+         std::to_string(platform::ProcessId()) + "-" + std::to_string(serial++) + "-" + ThisHost() +
          std::string(kTemporarySuffix);
 }
 

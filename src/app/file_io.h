@@ -1,55 +1,33 @@
-// The plain file operations under the result files: descriptors that close themselves, whole
-// writes, the names of the program's temporary files in a data folder, and the permissions of
-// new files. Failures raise toolkit::EInOutError "<cause>: <path>".
+// The plain file operations under the result files: files opened or failing with the cause and
+// the path, whole writes, and the names of the program's temporary files in a data folder.
+// Failures raise toolkit::EInOutError "<cause>: <path>".
 #pragma once
-
-#include <sys/types.h>
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
+
+#include "platform/file.h"
 
 namespace app {
 
-// New files get the usual permissions, narrowed by the process's umask.
-inline constexpr mode_t kNewFileMode = 0666;
+// "Access denied", "Disk full", "Path not found" ... for a system error.
+std::string FileErrorText(const std::error_code& error);
+[[noreturn]] void ThrowFileError(const std::error_code& error, const std::string& path);
 
-// "Access denied", "Disk full", "Path not found" ... for an errno value.
-std::string FileErrorText(int error);
-[[noreturn]] void ThrowFileError(int error, const std::string& path);
+// The file at `path` opened in `mode`, or ThrowFileError.
+platform::File OpenFile(const std::string& path, platform::OpenMode mode);
 
-// An open file descriptor, closed when it goes.
-class FileHandle {
- public:
-  explicit FileHandle(int fd = -1) : fd_(fd) {}
-  FileHandle(FileHandle&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-  FileHandle& operator=(FileHandle&& other) noexcept;
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  ~FileHandle();
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  // Closes now and reports the result (a deferred write error can surface here).
-  int Close();
-
- private:
-  int fd_;
-};
-
-void WriteAll(const FileHandle& file, std::string_view bytes, const std::string& path);
-void SyncAndClose(FileHandle& file, const std::string& path);
+void WriteAll(platform::File& file, std::string_view bytes, const std::string& path);
+void SyncAndClose(platform::File& file, const std::string& path);
 
 // Makes a new name in the folder of `path` durable; a folder that cannot be synced loses
 // nothing already written.
 void SyncFolderOf(const std::string& path);
 
-// In a group-writable data folder every candidate account of the group appends to the same log
-// and writes reports beside it: a file this process owns gets the group's read and write
-// permission there, whatever the umask took away.
-void ShareWithFolderGroup(const FileHandle& file, const std::string& folder);
-
-// The folder part of a data folder as the system opens it: "." for the empty DataFolder.
-std::string OpenableFolder(const std::string& data_folder);
+// The folder part of `path`, up to and with its last separator ("" when it has none).
+std::string FolderOf(const std::string& path);
 
 // Temporary files of the program in a data folder are named
 //   "~zorvikan-" kind "-" process id "-" serial "-" host ".tmp"

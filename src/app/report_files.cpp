@@ -1,13 +1,6 @@
 #include "app/report_files.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -24,11 +17,7 @@ constexpr int kMaxTemporaryAttempts = 100;
 // The piece of a log read at a time while looking for a block.
 constexpr std::size_t kLogReadChunk = std::size_t{1} << 20;
 
-void LockExclusive(const FileHandle& file, const std::string& path) {
-  while (::flock(file.get(), LOCK_EX) != 0) {
-    if (errno != EINTR) ThrowFileError(errno, path);
-  }
-}
+const std::error_code kNameTaken = std::make_error_code(std::errc::file_exists);
 
 // Removes the temporary file when the report does not get put in place.
 class TemporaryFile {
@@ -36,38 +25,32 @@ class TemporaryFile {
   explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
-  ~TemporaryFile() { ::unlink(path_.c_str()); }
+  ~TemporaryFile() { platform::Remove(path_); }
   const std::string& path() const { return path_; }
 
  private:
   std::string path_;
 };
 
-bool LinksUnsupported(int error) {
-  return error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == EXDEV ||
-         error == EMLINK || error == ENOSYS;
-}
-
 bool IsEmptyRegularFile(const std::string& path) {
-  struct stat status;
-  return ::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size == 0;
+  platform::FileStatus status;
+  return !platform::PathStatus(path, status) && status.regular && status.size == 0;
 }
 
 // Takes `path` for this report with an exclusive create: of several workstations claiming one
 // name, exactly one gets it.
 bool ClaimName(const std::string& path) {
-  FileHandle claim(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode));
-  if (!claim.valid()) {
-    if (errno == EEXIST) return false;
-    ThrowFileError(errno, path);
-  }
+  std::error_code error;
+  const platform::File claim = platform::File::Open(path, platform::OpenMode::kCreateNew, error);
+  if (error == kNameTaken) return false;
+  if (error) ThrowFileError(error, path);
   return true;
 }
 
 void MoveOver(const std::string& temporary, const std::string& path, bool claimed) {
-  if (::rename(temporary.c_str(), path.c_str()) == 0) return;
-  const int error = errno;
-  if (claimed) ::unlink(path.c_str());
+  const std::error_code error = platform::Rename(temporary, path);
+  if (!error) return;
+  if (claimed) platform::Remove(path);
   ThrowFileError(error, path);
 }
 
@@ -78,10 +61,10 @@ bool TryPlaceReport(const std::string& temporary, const std::string& path,
     MoveOver(temporary, path, false);
     return true;
   }
-  if (::link(temporary.c_str(), path.c_str()) == 0) return true;
-  const int error = errno;
-  if (error == EEXIST) return false;
-  if (!LinksUnsupported(error)) ThrowFileError(error, path);
+  const std::error_code error = platform::Link(temporary, path);
+  if (!error) return true;
+  if (error == kNameTaken) return false;
+  if (!platform::LinksUnsupported(error)) ThrowFileError(error, path);
   if (!ClaimName(path)) return false;
   MoveOver(temporary, path, true);
   return true;
@@ -93,39 +76,35 @@ std::string CreateTemporaryReport(const std::string& data_folder, std::string_vi
                                   const std::string& report_path) {
   for (int attempt = 0; attempt < kMaxTemporaryAttempts; ++attempt) {
     const std::string path = TemporaryName(data_folder, "report");
-    FileHandle file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode));
-    if (!file.valid()) {
-      if (errno == EEXIST) continue;
-      ThrowFileError(errno, report_path);
-    }
+    std::error_code error;
+    platform::File file = platform::File::Open(path, platform::OpenMode::kCreateNew, error);
+    if (error == kNameTaken) continue;
+    if (error) ThrowFileError(error, report_path);
     try {
-      ShareWithFolderGroup(file, data_folder);
+      file.ShareWithGroupOf(data_folder);
       WriteAll(file, content, report_path);
       SyncAndClose(file, report_path);
     } catch (...) {
-      ::unlink(path.c_str());
+      platform::Remove(path);
       throw;
     }
     return path;
   }
-  ThrowFileError(EEXIST, report_path);
+  ThrowFileError(kNameTaken, report_path);
 }
 
 // The whole file at `path` when it is a regular file of exactly `size` bytes.
 std::optional<std::string> ReadFileOfSize(const std::string& path, std::size_t size) {
-  const FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-  struct stat status;
-  if (!file.valid() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
-      static_cast<std::size_t>(status.st_size) != size) {
-    return std::nullopt;
-  }
+  std::error_code error;
+  const platform::File file = platform::File::Open(path, platform::OpenMode::kReadNoLink, error);
+  platform::FileStatus status;
+  if (error || file.Status(status) || status.size != size) return std::nullopt;
   std::string bytes(size, '\0');
   std::size_t have = 0;
   while (have < size) {
-    const ssize_t got = ::read(file.get(), bytes.data() + have, size - have);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return std::nullopt;
-    have += static_cast<std::size_t>(got);
+    const platform::ReadResult got = file.ReadAt(have, bytes.data() + have, size - have);
+    if (got.error || got.bytes == 0) return std::nullopt;
+    have += got.bytes;
   }
   return bytes;
 }
@@ -133,35 +112,35 @@ std::optional<std::string> ReadFileOfSize(const std::string& path, std::size_t s
 }  // namespace
 
 void AppendLogBlock(const std::string& log_path, std::string_view block) {
-  FileHandle log(::open(log_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, kNewFileMode));
-  if (!log.valid()) ThrowFileError(errno, log_path);
-  LockExclusive(log, log_path);
-  ShareWithFolderGroup(log, std::filesystem::path(log_path).parent_path().string());
-  struct stat before;
-  if (::fstat(log.get(), &before) != 0) ThrowFileError(errno, log_path);
+  platform::File log = OpenFile(log_path, platform::OpenMode::kAppend);
+  if (const std::error_code error = log.LockExclusive()) ThrowFileError(error, log_path);
+  log.ShareWithGroupOf(FolderOf(log_path));
+  platform::FileStatus before;
+  if (const std::error_code error = log.Status(before)) ThrowFileError(error, log_path);
   try {
     WriteAll(log, block, log_path);
-    if (::fsync(log.get()) != 0) ThrowFileError(errno, log_path);
+    if (const std::error_code error = log.Flush()) ThrowFileError(error, log_path);
   } catch (...) {
     // A block cut short (a full disk) would run into the next one: take it back out.
-    if (::ftruncate(log.get(), before.st_size) == 0) ::fsync(log.get());
+    if (!log.Truncate(before.size)) log.Flush();
     throw;
   }
-  // Closing the descriptor releases the lock, after the block is on disk.
-  if (log.Close() != 0) ThrowFileError(errno, log_path);
+  // Closing the file releases the lock, after the block is on disk.
+  if (const std::error_code error = log.Close()) ThrowFileError(error, log_path);
 }
 
 bool LogHoldsBlock(const std::string& log_path, std::string_view block) {
-  const FileHandle log(::open(log_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (!log.valid() || block.empty()) return false;
+  std::error_code error;
+  platform::File log = platform::File::Open(log_path, platform::OpenMode::kRead, error);
+  if (error || block.empty()) return false;
   // The log is read a piece at a time; the tail of each piece stays for a block across two.
   std::vector<char> window;
   std::vector<char> piece(kLogReadChunk);
   for (;;) {
-    const ssize_t got = ::read(log.get(), piece.data(), piece.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    window.insert(window.end(), piece.begin(), piece.begin() + got);
+    const platform::ReadResult got = log.Read(piece.data(), piece.size());
+    if (got.error || got.bytes == 0) return false;
+    window.insert(window.end(), piece.begin(),
+                  piece.begin() + static_cast<std::ptrdiff_t>(got.bytes));
     if (std::search(window.begin(), window.end(), block.begin(), block.end()) != window.end()) {
       return true;
     }
@@ -181,15 +160,15 @@ std::string WriteNewReport(const std::string& data_folder, const std::string& st
       return path;
     }
   }
-  ThrowFileError(EEXIST, ReportPath(data_folder, stem, kMaxReportCopies));
+  ThrowFileError(kNameTaken, ReportPath(data_folder, stem, kMaxReportCopies));
 }
 
 std::string FindPlacedReport(const std::string& data_folder, const std::string& stem,
                              std::string_view content) {
   for (int copy = 1; copy <= kMaxReportCopies; ++copy) {
     const std::string path = ReportPath(data_folder, stem, copy);
-    struct stat status;
-    if (::lstat(path.c_str(), &status) != 0) return "";
+    platform::FileStatus status;
+    if (platform::PathStatus(path, status)) return "";
     if (ReadFileOfSize(path, content.size()) == content) return path;
   }
   return "";

@@ -1,17 +1,19 @@
 // Writing the two result files into a data folder.
 //
 // The results log is shared by every workstation of a school on one data folder, so a block is
-// appended with one write under an exclusive advisory lock (flock) on the log and flushed to disk
-// before the lock goes: blocks of workstations finishing at the same moment never interleave.
+// appended with one write under an exclusive lock on the log (flock on POSIX, LockFileEx on
+// Windows) and flushed to disk before the lock goes: blocks of workstations finishing at the same
+// moment never interleave.
 //
 // A candidate report is written whole to a temporary file in the data folder, flushed, and only
 // then put in place under its name, which is never one that already exists: a failed write leaves
 // no half report behind and an earlier report of the same name is kept (the new one becomes
 // "...-2.txt", "...-3.txt" and so on). The name is taken with a hard link, which fails when the
 // name exists; where the file system has no hard links (SMB, FAT, some NFS) the name is claimed
-// with an exclusive create and the complete temporary file is then renamed over the claim.
+// with an exclusive create (CREATE_NEW on Windows) and the complete temporary file is then renamed
+// over the claim.
 //
-// In a group-writable folder both files are made group-writable (ShareWithFolderGroup).
+// In a group-writable folder both files are made group-writable (platform::File::ShareWithGroupOf).
 // Failures raise toolkit::EInOutError naming the cause and the file.
 #pragma once
 

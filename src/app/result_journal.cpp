@@ -1,19 +1,14 @@
 #include "app/result_journal.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
 #include <charconv>
-#include <csignal>
 #include <ctime>
 #include <vector>
 
 #include "app/report_files.h"
 #include "app/reports.h"
+#include "platform/paths.h"
+#include "platform/process.h"
 #include "toolkit/errors.h"
 
 namespace app {
@@ -42,27 +37,21 @@ std::string_view TakeBytes(std::string_view& text, std::size_t count) {
   return taken;
 }
 
-bool ProcessIsGone(long process_id) {
-  return ::kill(static_cast<pid_t>(process_id), 0) != 0 && errno == ESRCH;
-}
-
 // Whether the temporary file `name`, last changed at `changed`, was left by a program that no
 // longer writes it.
-bool IsAbandoned(std::string_view name, std::time_t changed) {
+bool IsAbandoned(std::string_view name, std::int64_t changed) {
   const std::optional<TemporaryOwner> owner = ParseTemporaryName(name);
-  if (owner && owner->host == ThisHost() && ProcessIsGone(owner->process_id)) return true;
+  if (owner && owner->host == ThisHost() && platform::ProcessIsGone(owner->process_id)) return true;
   return std::time(nullptr) - changed >= kAbandonedAge.count();
 }
 
-std::optional<std::string> ReadWhole(const FileHandle& file, std::size_t size) {
+std::optional<std::string> ReadWhole(const platform::File& file, std::size_t size) {
   std::string bytes(size, '\0');
   std::size_t have = 0;
   while (have < size) {
-    const ssize_t got =
-        ::pread(file.get(), bytes.data() + have, size - have, static_cast<off_t>(have));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return std::nullopt;
-    have += static_cast<std::size_t>(got);
+    const platform::ReadResult got = file.ReadAt(have, bytes.data() + have, size - have);
+    if (got.error || got.bytes == 0) return std::nullopt;
+    have += got.bytes;
   }
   return bytes;
 }
@@ -80,41 +69,39 @@ void FinishPendingResults(const std::string& data_folder, const PendingResults& 
 // Handles one temporary file of the program; true when it held pending results now finished.
 bool HandleLeftover(const std::string& data_folder, const std::string& name) {
   const std::string path = data_folder + name;
-  const FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-  struct stat status;
-  if (!file.valid() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
-    return false;
-  }
+  std::error_code error;
+  platform::File file = platform::File::Open(path, platform::OpenMode::kReadNoLink, error);
+  platform::FileStatus status;
+  if (error || file.Status(status)) return false;
   // A writer at work holds its lock; the lock taken here keeps out another start meanwhile.
-  if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) return false;
-  if (!IsAbandoned(name, status.st_mtime)) return false;
+  if (!file.TryLockExclusive()) return false;
+  if (!IsAbandoned(name, status.modified_seconds)) return false;
 
   const std::optional<TemporaryOwner> owner = ParseTemporaryName(name);
   if (!owner) return false;  // not a name the program gives
   const bool is_journal = owner->kind == kJournalKind;
-  if (is_journal && static_cast<std::size_t>(status.st_size) > kMaxJournalBytes) return false;
+  if (is_journal && status.size > kMaxJournalBytes) return false;
   std::optional<PendingResults> results;
   if (is_journal) {
-    const std::optional<std::string> bytes =
-        ReadWhole(file, static_cast<std::size_t>(status.st_size));
+    const std::optional<std::string> bytes = ReadWhole(file, static_cast<std::size_t>(status.size));
     if (!bytes) return false;  // unreadable now: kept for a later start
     results = DecodePendingResults(*bytes);
   }
   if (!results) {
     // A half-written file, a report never put in place (its pending results still exist), a
     // probe: nothing in it is needed.
-    ::unlink(path.c_str());
+    platform::Remove(path);
     return false;
   }
   // Renaming claims the file: of two starts finishing it at once, one finds it gone.
   const std::string claimed = TemporaryName(data_folder, kJournalKind);
-  if (::rename(path.c_str(), claimed.c_str()) != 0) return false;
+  if (platform::Rename(path, claimed)) return false;
   try {
     FinishPendingResults(data_folder, *results);
   } catch (const toolkit::EInOutError&) {
     return false;  // kept under the claimed name, which names this process: the next start
   }
-  ::unlink(claimed.c_str());
+  platform::Remove(claimed);
   return true;
 }
 
@@ -149,7 +136,8 @@ std::optional<PendingResults> DecodePendingResults(std::string_view bytes) {
   results.log_block = TakeBytes(bytes, *block_length);
   results.report = bytes;
   // The stem names a file in the data folder, never one elsewhere.
-  if (results.report_name_stem.empty() || results.report_name_stem.find('/') != std::string::npos) {
+  if (results.report_name_stem.empty() ||
+      std::ranges::any_of(results.report_name_stem, platform::IsPathSeparator)) {
     return std::nullopt;
   }
   return results;
@@ -157,35 +145,28 @@ std::optional<PendingResults> DecodePendingResults(std::string_view bytes) {
 
 ResultJournal::ResultJournal(const std::string& data_folder, const PendingResults& results)
     : path_(TemporaryName(data_folder, kJournalKind)),
-      file_(::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode)) {
-  if (!file_.valid()) ThrowFileError(errno, path_);
+      file_(OpenFile(path_, platform::OpenMode::kCreateNew)) {
   try {
-    if (::flock(file_.get(), LOCK_EX) != 0) ThrowFileError(errno, path_);
-    ShareWithFolderGroup(file_, data_folder);
+    if (const std::error_code error = file_.LockExclusive()) ThrowFileError(error, path_);
+    file_.ShareWithGroupOf(data_folder);
     WriteAll(file_, EncodePendingResults(results), path_);
-    if (::fsync(file_.get()) != 0) ThrowFileError(errno, path_);
+    if (const std::error_code error = file_.Flush()) ThrowFileError(error, path_);
   } catch (...) {
-    ::unlink(path_.c_str());
+    platform::Remove(path_);
     throw;
   }
 }
 
 void ResultJournal::Remove() {
-  ::unlink(path_.c_str());
+  platform::Remove(path_);
   file_.Close();
 }
 
 int FinishLeftoverResults(const std::string& data_folder) {
-  std::vector<std::string> names;
-  if (DIR* folder = ::opendir(OpenableFolder(data_folder).c_str())) {
-    while (const dirent* entry = ::readdir(folder)) {
-      const std::string_view name = entry->d_name;
-      if (name.starts_with(kTemporaryPrefix) && name.ends_with(kTemporarySuffix)) {
-        names.emplace_back(name);
-      }
-    }
-    ::closedir(folder);
-  }
+  std::vector<std::string> names = platform::FileNamesIn(data_folder);
+  std::erase_if(names, [](std::string_view name) {
+    return !name.starts_with(kTemporaryPrefix) || !name.ends_with(kTemporarySuffix);
+  });
   int finished = 0;
   for (const std::string& name : names) finished += HandleLeftover(data_folder, name) ? 1 : 0;
   return finished;

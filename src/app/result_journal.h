@@ -57,7 +57,7 @@ class ResultJournal {
 
  private:
   std::string path_;
-  FileHandle file_;
+  platform::File file_;
 };
 
 // Finishes the pending results that killed programs left in the data folder (appends a log

@@ -1,11 +1,5 @@
 #include "app/result_saving.h"
 
-#include <fcntl.h>
-#include <pwd.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
@@ -13,6 +7,8 @@
 #include "app/report_files.h"
 #include "app/reports.h"
 #include "app/result_journal.h"
+#include "platform/paths.h"
+#include "platform/process.h"
 #include "toolkit/errors.h"
 
 namespace app {
@@ -20,23 +16,17 @@ namespace {
 
 constexpr std::string_view kUnsavedSubfolder = "zorvikan/unsaved/";
 
-std::string HomeFolder() {
-  if (const char* home = std::getenv("HOME"); home && *home) return home;
-  if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir) return user->pw_dir;
-  return ".";
-}
-
 // The folder as the supervisor knows it; the current folder for the empty DataFolder.
 std::string FolderForMessage(const std::string& data_folder) {
   if (!data_folder.empty()) return data_folder;
   std::error_code ignored;
-  return std::filesystem::current_path(ignored).string() + "/";
+  return platform::Utf8Path(std::filesystem::current_path(ignored)) + platform::kPreferredSeparator;
 }
 
 void MakeFolder(const std::string& folder) {
   std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  if (error) ThrowFileError(error.value(), folder);
+  std::filesystem::create_directories(platform::NativePath(folder), error);
+  if (error) ThrowFileError(error, folder);
 }
 
 // Saves one text with `to_data_folder`, and where that fails with `to_unsaved_folder`.
@@ -75,11 +65,11 @@ std::string WithoutCarriageReturns(std::string text) {
 }  // namespace
 
 std::string DefaultUnsavedFolder() {
-  const char* data_home = std::getenv("XDG_DATA_HOME");
-  std::string base =
-      data_home && data_home[0] == '/' ? std::string(data_home) : HomeFolder() + "/.local/share";
-  if (!base.ends_with('/')) base += '/';
-  return base + std::string(kUnsavedSubfolder);
+  std::string folder = platform::UserDataFolder();
+  if (folder.empty()) folder.push_back('.');  // not = ".": GCC 12 at -O3 warns of an overlap
+  if (!platform::IsPathSeparator(folder.back())) folder += platform::kPreferredSeparator;
+  folder.append(kUnsavedSubfolder);
+  return folder;
 }
 
 SaveOutcome SaveResults(const std::string& data_folder, const std::string& unsaved_folder,
@@ -148,19 +138,18 @@ std::optional<std::string> ResultsProblemMessage(const ComposedResults& results,
 
 void CheckDataFolderWritable(const std::string& data_folder) {
   const std::string probe = TemporaryName(data_folder, "probe");
-  FileHandle file(::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode));
-  int error = file.valid() ? 0 : errno;
-  if (file.valid()) {
+  std::error_code error;
+  platform::File file = platform::File::Open(probe, platform::OpenMode::kCreateNew, error);
+  if (!error) {
     file.Close();
-    if (::unlink(probe.c_str()) != 0) error = errno;
+    error = platform::Remove(probe);
   }
-  if (error == 0) {
+  if (!error) {
     // An existing log must take a block too; opening it for appending changes nothing.
     const std::string log = ResultsLogPath(data_folder);
-    const FileHandle log_file(
-        ::open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (log_file.valid() || errno == ENOENT) return;
-    error = errno;
+    const platform::File log_file =
+        platform::File::Open(log, platform::OpenMode::kAppendExisting, error);
+    if (!error || error == std::errc::no_such_file_or_directory) return;
   }
   throw EResultsError("The data folder " + FolderForMessage(data_folder) +
                       " does not take the results of a test (" + FileErrorText(error) +

@@ -1,7 +1,5 @@
 #include "dbf/dbf.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <charconv>
 #include <unordered_set>
@@ -13,6 +11,7 @@
 #include "dbf/fields.h"
 #include "dbf/file_names.h"
 #include "dbf/table_format.h"
+#include "platform/process.h"
 
 namespace dbf {
 
@@ -500,12 +499,7 @@ void TDbf::EnableControls() {
 
 std::string ProgramFolder() {
   if (!ProgramFolderOverride().empty()) return ProgramFolderOverride();
-  std::string path(4096, '\0');
-  const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
-  if (length <= 0) return "/";
-  path.resize(static_cast<std::size_t>(length));
-  path.erase(path.find_last_of('/') + 1);
-  return path;
+  return platform::ProgramFolder();
 }
 
 void SetProgramFolderForTesting(const std::string& folder) {

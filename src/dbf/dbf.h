@@ -189,8 +189,8 @@ class TDbf {
   std::unique_ptr<Impl> impl_;
 };
 
-// The folder of the program file, ending with '/'; relative table folders are resolved against
-// it. Tests may point it elsewhere.
+// The folder of the program file, ending with a separator; relative table folders are resolved
+// against it. Tests may point it elsewhere.
 std::string ProgramFolder();
 void SetProgramFolderForTesting(const std::string& folder);
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <ctime>
 #include <limits>
 
 #include "dbf/cell_decoding.h"
@@ -12,6 +11,7 @@
 #include "dbf/globals.h"
 #include "dbf/table_format.h"
 #include "formats/coding.h"
+#include "platform/local_time.h"
 
 namespace dbf {
 
@@ -209,13 +209,11 @@ void TDbfFile::OpenProductionIndex() {
 // Writable modes only: today's date into the header, the header written back, and the
 // end-of-file byte after the last record. Failures only set the write-error flag.
 void TDbfFile::WriteBackHeader() {
-  const std::time_t now = std::time(nullptr);
-  std::tm today{};
-  localtime_r(&now, &today);
+  const platform::LocalTime today = platform::LocalTimeNow();
   auto& header = MutableHeader();
-  header[tf::kDateOffset] = static_cast<std::uint8_t>(today.tm_year);
-  header[tf::kDateOffset + 1] = static_cast<std::uint8_t>(today.tm_mon + 1);
-  header[tf::kDateOffset + 2] = static_cast<std::uint8_t>(today.tm_mday);
+  header[tf::kDateOffset] = static_cast<std::uint8_t>(today.year - 1900);
+  header[tf::kDateOffset + 1] = static_cast<std::uint8_t>(today.month);
+  header[tf::kDateOffset + 2] = static_cast<std::uint8_t>(today.day);
   if (!WriteAt(0, header.data(), tf::kFixedHeaderSize)) write_error_ = true;
   const std::uint8_t end_of_file = tf::kEndOfFile;
   const std::uint64_t end =

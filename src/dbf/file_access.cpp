@@ -1,11 +1,5 @@
 #include "dbf/file_access.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <limits>
 #include <thread>
 
 #include "dbf/errors.h"
@@ -24,18 +18,11 @@ std::chrono::milliseconds& LockRetryLimit() {
   return limit;
 }
 
-ssize_t PositionedReadOnce(int fd, void* buffer, std::size_t count, off_t offset) {
+platform::ReadResult PositionedReadOnce(const platform::File& file, void* buffer, std::size_t count,
+                                        std::uint64_t offset) {
   const PositionedRead& read = ReadOverride();
-  return read ? read(fd, buffer, count, offset) : ::pread(fd, buffer, count, offset);
+  return read ? read(file, buffer, count, offset) : file.ReadAt(offset, buffer, count);
 }
-
-// Mandatory byte-range locks make a read fail with one of these while another process holds
-// the region.
-bool IsLockViolation(int error) {
-  return error == EAGAIN || error == EWOULDBLOCK || error == EACCES;
-}
-
-constexpr std::uint64_t kMaxOffset = static_cast<std::uint64_t>(std::numeric_limits<off_t>::max());
 
 std::string DurationText(std::chrono::milliseconds duration) {
   const auto count = duration.count();
@@ -48,8 +35,7 @@ std::string DurationText(std::chrono::milliseconds duration) {
 }  // namespace
 
 bool IsExistingFile(const std::string& path) {
-  struct stat status {};
-  return !path.empty() && ::stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+  return platform::IsExistingFile(path);
 }
 
 void SetPositionedReadForTesting(PositionedRead read) {
@@ -60,63 +46,33 @@ void SetLockRetryLimitForTesting(std::chrono::milliseconds limit) {
   LockRetryLimit() = limit;
 }
 
-TFileHandle::~TFileHandle() {
-  Close();
-}
-
-TFileHandle::TFileHandle(TFileHandle&& other) noexcept
-    : fd_(other.fd_), path_(std::move(other.path_)) {
-  other.fd_ = -1;
-}
-
-TFileHandle& TFileHandle::operator=(TFileHandle&& other) noexcept {
-  if (this != &other) {
-    Close();
-    fd_ = other.fd_;
-    path_ = std::move(other.path_);
-    other.fd_ = -1;
-  }
-  return *this;
-}
-
-// Non-blocking, so that a read of a region that another process holds under a mandatory lock
-// reports the lock instead of waiting without end, and so that opening a pipe cannot hang.
 // Only regular files are tables or memo files.
 void TFileHandle::Open(const std::string& path, TFileAccess access) {
   Close();
-  const int flags = (access == TFileAccess::kReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NONBLOCK;
-  int fd;
-  do {
-    fd = ::open(path.c_str(), flags);
-  } while (fd < 0 && errno == EINTR);
-  struct stat status {};
-  if (fd >= 0 && (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))) {
-    ::close(fd);
-    fd = -1;
-  }
-  if (fd < 0) throw EFOpenError("Unable to open file \"" + path + "\"");
-  fd_ = fd;
+  std::error_code error;
+  platform::File file = platform::File::Open(
+      path,
+      access == TFileAccess::kReadOnly ? platform::OpenMode::kRead : platform::OpenMode::kReadWrite,
+      error);
+  if (error) throw EFOpenError("Unable to open file \"" + path + "\"");
+  file_ = std::move(file);
   path_ = path;
 }
 
 void TFileHandle::Close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  file_.Close();
 }
 
 std::size_t TFileHandle::ReadAt(std::uint64_t offset, void* destination, std::size_t count) const {
-  if (fd_ < 0 || offset > kMaxOffset) return 0;
-  count = static_cast<std::size_t>(std::min<std::uint64_t>(count, kMaxOffset - offset));
+  if (!file_.IsOpen()) return 0;
   std::chrono::steady_clock::time_point locked_since{};
   bool locked = false;
   for (;;) {
     // One call: a short read of a regular file means its end (or a failure that the format's
     // readers treat the same way).
-    const ssize_t got = PositionedReadOnce(fd_, destination, count, static_cast<off_t>(offset));
-    if (got >= 0) return static_cast<std::size_t>(got);
-    const int error = errno;
-    if (error == EINTR) continue;
-    if (!IsLockViolation(error)) return 0;
+    const platform::ReadResult got = PositionedReadOnce(file_, destination, count, offset);
+    if (!got.error) return got.bytes;
+    if (!platform::IsLockViolation(got.error)) return 0;
     const auto now = std::chrono::steady_clock::now();
     if (!locked) {
       locked = true;
@@ -131,23 +87,14 @@ std::size_t TFileHandle::ReadAt(std::uint64_t offset, void* destination, std::si
 }
 
 bool TFileHandle::WriteAt(std::uint64_t offset, const void* source, std::size_t count) {
-  if (fd_ < 0 || offset > kMaxOffset) return false;
-  const auto* bytes = static_cast<const std::uint8_t*>(source);
-  std::size_t done = 0;
-  while (done < count) {
-    const ssize_t put =
-        ::pwrite(fd_, bytes + done, count - done, static_cast<off_t>(offset + done));
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    done += static_cast<std::size_t>(put);
-  }
-  return true;
+  if (!file_.IsOpen()) return false;
+  return !file_.WriteAt(offset, std::string_view(static_cast<const char*>(source), count));
 }
 
 std::uint64_t TFileHandle::Size() const {
-  struct stat status {};
-  if (fd_ < 0 || ::fstat(fd_, &status) != 0 || status.st_size < 0) return 0;
-  return static_cast<std::uint64_t>(status.st_size);
+  platform::FileStatus status;
+  if (!file_.IsOpen() || file_.Status(status)) return 0;
+  return status.size;
 }
 
 }  // namespace dbf

@@ -3,13 +3,13 @@
 // another process's byte-range lock, file size.
 #pragma once
 
-#include <sys/types.h>
-
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
+
+#include "platform/file.h"
 
 namespace dbf {
 
@@ -18,29 +18,22 @@ enum class TFileAccess { kReadOnly, kReadWrite };
 // True when path names an existing file that is not a folder.
 bool IsExistingFile(const std::string& path);
 
-// The positioned read under every file read of the engine, with pread's contract. Tests replace
-// it to count reads or to simulate a lock held by another process (EAGAIN, EWOULDBLOCK or
-// EACCES, as mandatory locks report it). An empty function restores pread.
-using PositionedRead =
-    std::function<ssize_t(int fd, void* buffer, std::size_t count, off_t offset)>;
+// The positioned read under every file read of the engine (platform::File::ReadAt). Tests
+// replace it to count reads or to simulate a lock held by another process (an error for which
+// platform::IsLockViolation holds). An empty function restores the system's read.
+using PositionedRead = std::function<platform::ReadResult(const platform::File& file, void* buffer,
+                                                          std::size_t count, std::uint64_t offset)>;
 void SetPositionedReadForTesting(PositionedRead read);
 // How long a read keeps retrying, every millisecond, while it meets a lock (default 10 s).
 void SetLockRetryLimitForTesting(std::chrono::milliseconds limit);
 
-// An open file descriptor, closed on destruction.
+// An open file, closed on destruction.
 class TFileHandle {
  public:
-  TFileHandle() = default;
-  ~TFileHandle();
-  TFileHandle(TFileHandle&& other) noexcept;
-  TFileHandle& operator=(TFileHandle&& other) noexcept;
-  TFileHandle(const TFileHandle&) = delete;
-  TFileHandle& operator=(const TFileHandle&) = delete;
-
   // Throws EFOpenError "Unable to open file "<path>"" when the system refuses.
   void Open(const std::string& path, TFileAccess access);
   void Close();
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return file_.IsOpen(); }
   const std::string& Path() const { return path_; }
 
   // Reads up to count bytes at offset; fewer at the end of the file or on a read error. A read
@@ -53,7 +46,7 @@ class TFileHandle {
   std::uint64_t Size() const;
 
  private:
-  int fd_ = -1;
+  platform::File file_;
   std::string path_;
 };
 

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <filesystem>
 
+#include "platform/paths.h"
+
 namespace dbf {
 
 namespace {
@@ -33,10 +35,10 @@ std::string FullFolder(const std::string& folder, const std::string& program_fol
   if (IsDriveOrNetworkPath(folder)) return WithTrailingSeparator(folder);
   std::string posix = folder;
   std::replace(posix.begin(), posix.end(), '\\', '/');
-  std::filesystem::path full(posix);
-  if (!full.is_absolute()) full = std::filesystem::path(program_folder) / full;
-  std::string text = full.lexically_normal().string();
-  if (text.empty() || text.back() != '/') text += '/';
+  std::filesystem::path full = platform::NativePath(posix);
+  if (!full.is_absolute()) full = platform::NativePath(program_folder) / full;
+  std::string text = platform::Utf8Path(full.lexically_normal());
+  if (text.empty() || !IsPathSeparator(text.back())) text += platform::kPreferredSeparator;
   return text;
 }
 

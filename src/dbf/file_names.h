@@ -17,7 +17,8 @@ bool IsPathSeparator(char c);
 std::string WithTrailingSeparator(std::string folder);
 
 // The absolute folder for FilePath value folder (already given a trailing separator), ending
-// with '/'; relative folders resolve against program_folder with "." and ".." removed.
+// with a separator ('/' on POSIX); relative folders resolve against program_folder with "." and
+// ".." removed.
 std::string FullFolder(const std::string& folder, const std::string& program_folder);
 
 // Splits a table name into its folder part (up to and with the last "\", "/" or ":") and its

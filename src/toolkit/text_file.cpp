@@ -1,11 +1,6 @@
 #include "toolkit/text_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include "toolkit/errors.h"
@@ -21,30 +16,18 @@ bool IsLineEndOrCtrlZ(int c) {
 
 // Opens without waiting for a writer (a FIFO would block an ordinary open) and refuses what
 // is not a regular file before anything is read from it.
-std::FILE* OpenRegularFile(const std::string& path, std::uint64_t max_bytes) {
-  const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (descriptor < 0) {
-    const bool missing = errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG;
-    throw EInOutError(missing ? kFileNotFound : kAccessDenied);
+platform::File OpenRegularFile(const std::string& path, std::uint64_t max_bytes) {
+  std::error_code error;
+  platform::File file = platform::File::Open(path, platform::OpenMode::kRead, error);
+  if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory ||
+      error == std::errc::filename_too_long) {
+    throw EInOutError(kFileNotFound);
   }
-  struct stat status;
-  const char* refusal = nullptr;
-  if (::fstat(descriptor, &status) != 0) {
-    refusal = kAccessDenied;
-  } else if (S_ISDIR(status.st_mode)) {
-    refusal = kAccessDenied;
-  } else if (!S_ISREG(status.st_mode)) {
-    refusal = kNotARegularFile;
-  } else if (static_cast<std::uint64_t>(status.st_size) > max_bytes) {
-    refusal = kFileTooLarge;
-  } else if (::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) != 0) {
-    refusal = kAccessDenied;
-  }
-  std::FILE* file = refusal ? nullptr : ::fdopen(descriptor, "rb");
-  if (!file) {
-    ::close(descriptor);
-    throw EInOutError(refusal ? refusal : kAccessDenied);
-  }
+  if (error == std::errc::invalid_argument) throw EInOutError(kNotARegularFile);
+  if (error) throw EInOutError(kAccessDenied);
+  platform::FileStatus status;
+  if (file.Status(status)) throw EInOutError(kAccessDenied);
+  if (status.size > max_bytes) throw EInOutError(kFileTooLarge);
   return file;
 }
 
@@ -54,7 +37,7 @@ void TextFileReader::Open(const std::string& path, std::uint64_t max_bytes) {
   Close();
   // The system would take the name only up to a NUL byte, which is another file.
   if (path.find('\0') != std::string::npos) throw EInOutError(kInvalidFileName);
-  file_.reset(OpenRegularFile(path, max_bytes));
+  file_ = OpenRegularFile(path, max_bytes);
   buffer_.resize(kReadBufferSize);
   position_ = 0;
   filled_ = 0;
@@ -63,20 +46,28 @@ void TextFileReader::Open(const std::string& path, std::uint64_t max_bytes) {
 }
 
 void TextFileReader::Close() {
-  file_.reset();
+  file_.Close();
   position_ = 0;
   filled_ = 0;
 }
 
 bool TextFileReader::Refill() {
-  if (!file_) return false;
+  if (!file_.IsOpen()) return false;
   // One byte beyond the limit tells a file that grew while it was read.
   const std::uint64_t allowed = max_bytes_ - std::min(max_bytes_, bytes_read_);
   const std::size_t wanted =
       allowed < buffer_.size() ? static_cast<std::size_t>(allowed) + 1 : buffer_.size();
-  filled_ = std::fread(buffer_.data(), 1, wanted, file_.get());
+  filled_ = 0;
   position_ = 0;
-  if (filled_ == 0 && std::ferror(file_.get())) throw EInOutError(kDiskReadError);
+  while (filled_ < wanted) {
+    const platform::ReadResult got = file_.Read(buffer_.data() + filled_, wanted - filled_);
+    if (got.error) {
+      if (filled_ > 0) break;  // the error comes again at the next read
+      throw EInOutError(kDiskReadError);
+    }
+    if (got.bytes == 0) break;
+    filled_ += got.bytes;
+  }
   bytes_read_ += filled_;
   if (bytes_read_ > max_bytes_) {
     filled_ = 0;

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file.h"
+
 namespace toolkit {
 
 inline constexpr char kCarriageReturn = '\r';
@@ -33,7 +35,7 @@ class TextFileReader {
   // grows past max_bytes while it is read gives "File too large" at that read.
   void Open(const std::string& path, std::uint64_t max_bytes = kNoSizeLimit);
   void Close();
-  bool IsOpen() const { return file_ != nullptr; }
+  bool IsOpen() const { return file_.IsOpen(); }
 
   // Up to max_chars characters, stopping before a CR, LF or Ctrl-Z and at the end of the file.
   std::string ReadLabel(std::size_t max_chars);
@@ -54,15 +56,12 @@ class TextFileReader {
   std::string ReadToEnd();
 
  private:
-  struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-  };
   // The next character without taking it; -1 at the end of the data.
   int Peek();
   void Advance() { ++position_; }
   bool Refill();
 
-  std::unique_ptr<std::FILE, FileCloser> file_;
+  platform::File file_;
   std::vector<char> buffer_;
   std::size_t position_ = 0;
   std::size_t filled_ = 0;

@@ -1,18 +1,20 @@
 // The configuration files: the path file and the settings file read by their line rules.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "app/configuration.h"
-#include "app/layout.h"
-#include "app/navigation.h"
-#include "test_form_support.h"
+#include "test_folder_support.h"
 #include "toolkit/errors.h"
 
 namespace app::testing {
@@ -79,7 +81,7 @@ std::string Replace(std::string text, std::string_view from, std::string_view to
   return text;
 }
 
-class ConfigurationTest : public WindowTest {};
+class ConfigurationTest : public ScratchFolderTest {};
 
 TEST_F(ConfigurationTest, ReadsTheFilesByTheLineRules) {
   // Settings lines 1..11 of the worked example with one line replaced.
@@ -246,6 +248,31 @@ TEST_F(ConfigurationTest, ComputerLabelIsTakenAsReadAndDataFolderTrimmed) {
   EXPECT_EQ(state.ComputerLabel, "  PC 7\t ");
 }
 
+// The data folder as a school's path file names it on Windows: on a drive letter or a UNC share
+// (the test script maps both, ZORVIK_TEST_DRIVE_FOLDER and ZORVIK_TEST_UNC_FOLDER), with
+// backslashes or with forward slashes.
+TEST_F(ConfigurationTest, DataFoldersOnADriveOrAShareAreRead) {
+  int shares = 0;
+  for (const char* variable : {"ZORVIK_TEST_DRIVE_FOLDER", "ZORVIK_TEST_UNC_FOLDER"}) {
+    const char* share = std::getenv(variable);
+    if (!share || !*share) continue;
+    ++shares;
+    SCOPED_TRACE(share);
+    const testing_support::TempFolder data(std::filesystem::path{std::string(share)});
+    data.Write("zsettings.txt", SettingValues{}.FileBytes());
+    std::string forward = data.DataFolder();
+    std::replace(forward.begin(), forward.end(), '\\', '/');
+    for (const std::string& folder : {data.DataFolder(), forward}) {
+      WritePathFile(folder + "\r\nPC7\r\n");
+      TestState state;
+      EXPECT_EQ(ReadConfiguration(state), SettingValues{}.instructions);
+      EXPECT_EQ(state.DataFolder, folder);
+      EXPECT_EQ(state.QuestionCount, 20);
+    }
+  }
+  if (shares == 0) GTEST_SKIP() << "no drive or share mapped";
+}
+
 TEST(SettingsFilePath, CutsAt255BytesWithoutSplittingACharacter) {
   EXPECT_EQ(SettingsFilePath("/data/"), "/data/zsettings.txt");
   const std::string ascii(250, 'a');
@@ -293,27 +320,30 @@ TEST_F(ConfigurationTest, ErrorsNameThePathTriedAndTheRule) {
   };
   const std::string data = DataFolder();
   const std::string data_no_separator = data.substr(0, data.size() - 1);
-  const MessageCase cases[] = {
+  std::vector<MessageCase> cases = {
       {"no path file in either place",
        [] {},
        "File not found",
-       {here + "/zorvikpath.txt", user_folder + "/zorvikpath.txt", "line 1 names the data folder"}},
+       {here + kSeparator + "zorvikpath.txt", user_folder + kSeparator + "zorvikpath.txt",
+        "line 1 names the data folder"}},
       {"data folder without its separator",
        [&] {
          WritePathFile(data_no_separator + "\r\nPC7\r\n");
          WriteSettings({});
        },
        "File not found",
-       {"Settings file: " + data_no_separator + "zsettings.txt", here + "/zorvikpath.txt",
+       {"Settings file: " + data_no_separator + "zsettings.txt",
+        here + kSeparator + "zorvikpath.txt",
         "must end with a path separator: write \"" + data + "\""}},
       {"data folder that does not exist",
-       [&] { WritePathFile(data + "missing/\r\nPC7\r\n"); },
+       [&] { WritePathFile(data + "missing" + kSeparator + "\r\nPC7\r\n"); },
        "File not found",
-       {"Settings file: " + data + "missing/zsettings.txt", "There is no such folder."}},
+       {"Settings file: " + data + "missing" + kSeparator + "zsettings.txt",
+        "There is no such folder."}},
       {"empty data folder",
        [&] { WritePathFile("\r\nPC7\r\n"); },
        "File not found",
-       {"Settings file: " + here + "/zsettings.txt", "is empty"}},
+       {"Settings file: " + here + kSeparator + "zsettings.txt", "is empty"}},
       {"settings file that is a folder",
        [&] {
          WritePathFile();
@@ -321,17 +351,6 @@ TEST_F(ConfigurationTest, ErrorsNameThePathTriedAndTheRule) {
        },
        "Access denied",
        {"Settings file: " + data + "zsettings.txt"}},
-      {"path file that is a FIFO",
-       [&] { ASSERT_EQ(::mkfifo((folder_ / "zorvikpath.txt").c_str(), 0600), 0); },
-       "Not a regular file",
-       {"Path file: " + here + "/zorvikpath.txt", "regular file of at most 4 MB (4194304 bytes)"}},
-      {"settings file that is /dev/zero",
-       [&] {
-         WritePathFile();
-         std::filesystem::create_symlink("/dev/zero", folder_ / "data" / "zsettings.txt");
-       },
-       "Not a regular file",
-       {"Settings file: " + data + "zsettings.txt", "at most 4 MB"}},
       {"settings file over 4 MB",
        [&] {
          WritePathFile();
@@ -341,6 +360,24 @@ TEST_F(ConfigurationTest, ErrorsNameThePathTriedAndTheRule) {
        "File too large",
        {"Settings file: " + data + "zsettings.txt", "(4194304 bytes)"}},
   };
+#ifndef _WIN32
+  cases.insert(cases.end(),
+               {
+                   {"path file that is a FIFO",
+                    [&] { ASSERT_EQ(::mkfifo((folder_ / "zorvikpath.txt").c_str(), 0600), 0); },
+                    "Not a regular file",
+                    {"Path file: " + here + "/zorvikpath.txt",
+                     "regular file of at most 4 MB (4194304 bytes)"}},
+                   {"settings file that is /dev/zero",
+                    [&] {
+                      WritePathFile();
+                      std::filesystem::create_symlink("/dev/zero",
+                                                      folder_ / "data" / "zsettings.txt");
+                    },
+                    "Not a regular file",
+                    {"Settings file: " + data + "zsettings.txt", "at most 4 MB"}},
+               });
+#endif
   for (const MessageCase& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove_all(folder_ / "zorvikpath.txt");
@@ -373,7 +410,7 @@ TEST_F(ConfigurationTest, WithoutAPathFileHereTheUserConfigurationFolderServes) 
   TestState state;
   const Configuration configuration = ReadConfigurationFiles(state);
   EXPECT_EQ(state.ComputerLabel, "PC9");
-  EXPECT_EQ(configuration.path_file, (folder_ / "config/zorvikan/zorvikpath.txt").string());
+  EXPECT_EQ(configuration.path_file, (folder_ / "config" / "zorvikan" / "zorvikpath.txt").string());
 
   // The working folder's own file comes first.
   WritePathFile(DataFolder() + "\r\nPC7\r\n");
@@ -382,6 +419,7 @@ TEST_F(ConfigurationTest, WithoutAPathFileHereTheUserConfigurationFolderServes) 
   EXPECT_EQ(here.ComputerLabel, "PC7");
 }
 
+#ifndef _WIN32
 TEST(UserConfigurationFolder, FollowsXdgConfigHomeElseHome) {
   const std::string saved_config =
       std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
@@ -399,6 +437,7 @@ TEST(UserConfigurationFolder, FollowsXdgConfigHomeElseHome) {
   ::setenv("HOME", saved_home.c_str(), 1);
   if (!saved_config.empty()) ::setenv("XDG_CONFIG_HOME", saved_config.c_str(), 1);
 }
+#endif
 
 // Values whose text is not what the conversion takes as meant: each names its line, its text and
 // what was expected; the values themselves are converted as always.
@@ -498,23 +537,6 @@ TEST(SettingProblems, ATabAlignedLineIsNamedWithTheColumnRule) {
   const std::string message = SettingProblemsMessage("zsettings.txt", problems, lines);
   EXPECT_THAT(message, HasSubstr("Line 6 (Minutes): \"\" is empty"));
   EXPECT_THAT(message, HasSubstr("holds a tab before column 51"));
-}
-
-// The sample's instructions name the buttons by the captions the window shows.
-TEST(SampleInstructions, NameTheButtonsAsTheWindowShowsThem) {
-  toolkit::TextFileReader file;
-  file.Open(ZORVIK_SOURCE_DIR "/examples/zsettings.txt");
-  TestState state;
-  ReadSettingLines(file, state);
-  const std::string instructions = ReadInstructions(file);
-  EXPECT_THAT(instructions,
-              HasSubstr("\"" + std::string(FindControlLayout("btnStart")->text) + "\""));
-  EXPECT_THAT(instructions,
-              HasSubstr("the " + std::string(FindControlLayout("btnNext")->text) + " button"));
-  EXPECT_THAT(instructions, HasSubstr("reads " + std::string(kLastQuestionCaption)));
-  EXPECT_THAT(instructions,
-              HasSubstr("the " + std::string(FindControlLayout("btnBack")->text) + " and "));
-  EXPECT_THAT(instructions, Not(HasSubstr("Press Start")));
 }
 
 }  // namespace

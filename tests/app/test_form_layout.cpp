@@ -1,10 +1,13 @@
 // The window layout: the layout table against the designed one, and the created window against
 // the layout table.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QScrollBar>
 
+#include "app/configuration.h"
 #include "app/layout.h"
+#include "app/navigation.h"
 #include "dbview/db_image.h"
 #include "dbview/db_memo.h"
 #include "test_form_support.h"
@@ -271,6 +274,25 @@ TEST_F(Form1LayoutTest, KeyboardFocusFollowsTheTabOrder) {
     widget = widget->nextInFocusChain();
   } while (widget != start && chain.size() < expected.size());
   EXPECT_EQ(chain, expected);
+}
+
+// The sample's instructions name the buttons by the captions the window shows.
+TEST(SampleInstructions, NameTheButtonsAsTheWindowShowsThem) {
+  toolkit::TextFileReader file;
+  file.Open(ZORVIK_SOURCE_DIR "/examples/zsettings.txt");
+  TestState state;
+  ReadSettingLines(file, state);
+  const std::string instructions = ReadInstructions(file);
+  EXPECT_THAT(instructions,
+              ::testing::HasSubstr("\"" + std::string(FindControlLayout("btnStart")->text) + "\""));
+  EXPECT_THAT(
+      instructions,
+      ::testing::HasSubstr("the " + std::string(FindControlLayout("btnNext")->text) + " button"));
+  EXPECT_THAT(instructions, ::testing::HasSubstr("reads " + std::string(kLastQuestionCaption)));
+  EXPECT_THAT(
+      instructions,
+      ::testing::HasSubstr("the " + std::string(FindControlLayout("btnBack")->text) + " and "));
+  EXPECT_THAT(instructions, ::testing::Not(::testing::HasSubstr("Press Start")));
 }
 
 }  // namespace

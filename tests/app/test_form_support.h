@@ -1,122 +1,33 @@
-// Helpers of the window tests: a scratch working folder holding the path file, a data folder with
-// the settings file and a question bank, and a main window created in it with fake services.
+// Helpers of the window tests: a main window created with fake services in the scratch folder
+// of test_folder_support.h.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <QWidget>
-#include <array>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "app/form1.h"
-#include "bankwriter/bank_writer.h"
 #include "qt_test_main.h"
-#include "temp_folder.h"
+#include "test_folder_support.h"
 #include "toolkit/clock.h"
 #include "toolkit/random.h"
 
 namespace app::testing {
 
-// A setting line: the label padded with blanks to 50 characters, then the value from column 51.
-inline std::string SettingLine(std::string_view label, std::string_view value) {
-  std::string line(label);
-  line.resize(50, ' ');
-  return line + std::string(value);
-}
-
-// The eleven setting values of a settings file, the worked example by default.
-struct SettingValues {
-  std::string bank_table = "questions.dbf";
-  std::string random_questions = "t";
-  std::string random_answers = "t";
-  std::string whole_test_time = "f";
-  std::string timer_enabled = "t";
-  std::string time_minutes = "2";
-  std::string reveal_at_end = "t";
-  std::string grade_scale = "p";
-  std::string first_record = "1";
-  std::string question_count = "20";
-  std::string reserved = "0";
-  std::string instructions = "Read each question carefully.\r\nTick every correct answer.\r\n";
-
-  std::string FileBytes(std::string_view line_end = "\r\n") const {
-    const std::array<std::pair<const char*, const std::string*>, 11> lines{{
-        {"Question table", &bank_table},
-        {"Random choice of questions (t/f)", &random_questions},
-        {"Random order of answers (t/f)", &random_answers},
-        {"Time limit for the whole test (t/f)", &whole_test_time},
-        {"Time limit on (t/f)", &timer_enabled},
-        {"Minutes", &time_minutes},
-        {"Mark correct answers at the end (t/f)", &reveal_at_end},
-        {"Grade scale (t = 5, f = 10, p = percent)", &grade_scale},
-        {"First record", &first_record},
-        {"Number of questions", &question_count},
-        {"Reserved", &reserved},
-    }};
-    std::string bytes;
-    for (const auto& [label, value] : lines)
-      bytes += SettingLine(label, *value) + std::string(line_end);
-    return bytes + instructions;
-  }
-};
-
-// A question with its texts numbered after n; answers 1 and 4 correct.
-inline bankwriter::Question NumberedQuestion(int n) {
-  const std::string number = std::to_string(n);
-  bankwriter::Question question;
-  question.text = "Question " + number;
-  for (int k = 0; k < 4; ++k)
-    question.answers[k] = "Answer " + number + "." + std::to_string(k + 1);
-  question.correct = {true, false, false, true};
-  return question;
-}
-
-inline std::vector<bankwriter::Question> NumberedQuestions(int count) {
-  std::vector<bankwriter::Question> questions;
-  for (int n = 1; n <= count; ++n) questions.push_back(NumberedQuestion(n));
-  return questions;
-}
-
-// Runs in a scratch folder that is the working folder while the test runs; the data folder is
-// its sub-folder "data/". The program folder of the table engine is the scratch folder too.
-class WindowTest : public ::testing::Test {
+// The window tests run in the scratch folder of ScratchFolderTest with a main window created there
+// with fake services.
+class WindowTest : public ScratchFolderTest {
  protected:
   void SetUp() override {
-    previous_working_folder_ = std::filesystem::current_path();
-    std::filesystem::current_path(folder_.path());
-    dbf::SetProgramFolderForTesting(folder_.path().string() + "/");
-    std::filesystem::create_directories(folder_ / "data");
-    // The user's own configuration folder never takes part: the path file is looked for there
-    // only when a test puts one into the scratch folder's "config/zorvikan/".
-    ::setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
+    ScratchFolderTest::SetUp();
     testing_support::TestReporter().Clear();
   }
   void TearDown() override {
     form_.reset();
-    std::filesystem::current_path(previous_working_folder_);
-  }
-
-  std::string DataFolder() const { return (folder_ / "data").string() + "/"; }
-
-  void WritePathFile(std::string_view bytes) const { folder_.Write("zorvikpath.txt", bytes); }
-  void WritePathFile() const { WritePathFile(DataFolder() + "\r\nPC7\r\n"); }
-  void WriteSettings(const SettingValues& values, std::string_view line_end = "\r\n") const {
-    folder_.Write("data/zsettings.txt", values.FileBytes(line_end));
-  }
-  void WriteBank(const std::filesystem::path& table_path, int question_count = 20) const {
-    std::filesystem::create_directories(table_path.parent_path());
-    bankwriter::QuestionBank(NumberedQuestions(question_count)).Write(table_path);
-  }
-  // Path file, worked-example settings (with the given changes) and a bank of 20 questions.
-  void WriteGoodFiles(const SettingValues& values = {}) const {
-    WritePathFile();
-    WriteSettings(values);
-    WriteBank(folder_ / "data" / "questions.dbf");
+    ScratchFolderTest::TearDown();
   }
 
   TForm1& CreateForm() {
@@ -139,14 +50,10 @@ class WindowTest : public ::testing::Test {
     return names;
   }
 
-  testing_support::TempFolder folder_;
   toolkit::FakeClock clock_;
   toolkit::ScriptedRandom random_{{1}};
   std::vector<int> exit_codes_;
   std::unique_ptr<TForm1> form_;
-
- private:
-  std::filesystem::path previous_working_folder_;
 };
 
 }  // namespace app::testing

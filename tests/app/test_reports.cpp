@@ -1,16 +1,21 @@
 // The texts of the results log and the candidate report, the report's file name, and the writing
 // of both files, without a window.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <memory>
+#include <vector>
 
 #include "app/report_files.h"
 #include "app/reports.h"
 #include "app/test_reports_support.h"
 #include "app/worked_example.h"
+#include "app/workstation_block.h"
+#include "child_process_start.h"
+#include "platform/paths.h"
+#include "platform/process.h"
 #include "toolkit/errors.h"
 
 namespace app {
@@ -23,6 +28,20 @@ using testing::ReadFile;
 using testing::TempFolder;
 
 const toolkit::Date kExampleDay{2024, 12, 14, 6};
+
+// Fresh data folders to write the result files into: one in the temporary folder, and on Windows
+// one on the drive letter and one on the UNC share that the test script maps
+// (ZORVIK_TEST_DRIVE_FOLDER, ZORVIK_TEST_UNC_FOLDER).
+std::vector<std::unique_ptr<TempFolder>> DataFolders() {
+  std::vector<std::unique_ptr<TempFolder>> folders;
+  folders.push_back(std::make_unique<TempFolder>());
+  for (const char* variable : {"ZORVIK_TEST_DRIVE_FOLDER", "ZORVIK_TEST_UNC_FOLDER"}) {
+    if (const char* parent = std::getenv(variable); parent && *parent) {
+      folders.push_back(std::make_unique<TempFolder>(platform::NativePath(parent)));
+    }
+  }
+  return folders;
+}
 
 // The state of the worked example after scoring: Ana, PC7, biology.dbf, 2 minutes 5 seconds.
 TestState ExampleState() {
@@ -128,27 +147,32 @@ TEST(ReportName, CopiesAndLongNamesKeepSuffixAndExtension) {
 }
 
 TEST(ResultFiles, LogIsCreatedThenAppended) {
-  TempFolder folder;
-  const std::string log = ResultsLogPath(folder.DataFolder());
-  AppendLogBlock(log, "first\r\n");
-  EXPECT_EQ(ReadFile(log), "first\r\n");
-  AppendLogBlock(log, "second\r\n");
-  EXPECT_EQ(ReadFile(log), "first\r\nsecond\r\n");
+  for (const auto& folder : DataFolders()) {
+    SCOPED_TRACE(folder->DataFolder());
+    const std::string log = ResultsLogPath(folder->DataFolder());
+    AppendLogBlock(log, "first\r\n");
+    EXPECT_EQ(ReadFile(log), "first\r\n");
+    AppendLogBlock(log, "second\r\n");
+    EXPECT_EQ(ReadFile(log), "first\r\nsecond\r\n");
+  }
 }
 
 TEST(ResultFiles, ALaterReportOfTheSameNameKeepsTheEarlierOne) {
-  TempFolder folder;
-  const std::string stem = folder.DataFolder() + "2024-december-14-saturday-Ana-PC7";
-  EXPECT_EQ(WriteNewReport(folder.DataFolder(), stem, "one\r\n"), stem + ".txt");
-  EXPECT_EQ(WriteNewReport(folder.DataFolder(), stem, "two\r\n"), stem + "-2.txt");
-  EXPECT_EQ(WriteNewReport(folder.DataFolder(), stem, "three\r\n"), stem + "-3.txt");
-  EXPECT_EQ(ReadFile(stem + ".txt"), "one\r\n");
-  EXPECT_EQ(ReadFile(stem + "-2.txt"), "two\r\n");
-  EXPECT_EQ(ReadFile(stem + "-3.txt"), "three\r\n");
-  // Nothing else is left in the folder: no temporary files.
-  EXPECT_EQ(folder.EntryCount(), 3u);
+  for (const auto& folder : DataFolders()) {
+    SCOPED_TRACE(folder->DataFolder());
+    const std::string stem = folder->DataFolder() + "2024-december-14-saturday-Ana-PC7";
+    EXPECT_EQ(WriteNewReport(folder->DataFolder(), stem, "one\r\n"), stem + ".txt");
+    EXPECT_EQ(WriteNewReport(folder->DataFolder(), stem, "two\r\n"), stem + "-2.txt");
+    EXPECT_EQ(WriteNewReport(folder->DataFolder(), stem, "three\r\n"), stem + "-3.txt");
+    EXPECT_EQ(ReadFile(stem + ".txt"), "one\r\n");
+    EXPECT_EQ(ReadFile(stem + "-2.txt"), "two\r\n");
+    EXPECT_EQ(ReadFile(stem + "-3.txt"), "three\r\n");
+    // Nothing else is left in the folder: no temporary files.
+    EXPECT_EQ(folder->EntryCount(), 3u);
+  }
 }
 
+#ifndef _WIN32
 TEST(ResultFiles, AReadOnlyFolderRaisesAndLeavesNothingBehind) {
   TempFolder folder;
   const std::string log = ResultsLogPath(folder.DataFolder());
@@ -172,6 +196,7 @@ TEST(ResultFiles, AReadOnlyFolderRaisesAndLeavesNothingBehind) {
   EXPECT_EQ(folder.EntryCount(), 1u);
   EXPECT_EQ(ReadFile(log), "earlier\r\n");
 }
+#endif
 
 TEST(ResultFiles, AMissingDataFolderIsNamedInTheError) {
   try {
@@ -182,63 +207,52 @@ TEST(ResultFiles, AMissingDataFolderIsNamedInTheError) {
   }
 }
 
-// A block as a workstation appends it, long enough that unlocked writers would interleave.
-std::string WorkstationBlock(int workstation) {
-  std::string block;
-  for (int line = 1; line <= 12; ++line) {
-    block += "workstation " + std::to_string(workstation) + " line " + std::to_string(line) + " " +
-             std::string(400, static_cast<char>('a' + workstation)) + "\r\n";
+// Sixteen processes (copies of log_append_child) wait for one signal and then append their
+// blocks to one log at once.
+void AppendFromSixteenWorkstations(const std::string& data_folder, int workstations) {
+  const std::string log = ResultsLogPath(data_folder);
+  std::filesystem::remove(log);
+  const std::string go = data_folder + "go";
+  std::filesystem::remove(go);
+#ifdef _WIN32
+  const std::string child = platform::ProgramFolder() + "log_append_child.exe";
+#else
+  const std::string child = platform::ProgramFolder() + "log_append_child";
+#endif
+  std::vector<testing_support::StartedProgram> children;
+  for (int w = 0; w < workstations; ++w) {
+    children.emplace_back(child, std::vector<std::string>{log, std::to_string(w), go});
+    ASSERT_TRUE(children.back().Started()) << child;
   }
-  return block;
+  // Every workstation waits until this file exists: all of them go at once.
+  std::ofstream(go).put('\n');
+  for (testing_support::StartedProgram& workstation : children) {
+    EXPECT_EQ(workstation.ExitCode(), 0);
+  }
+  std::filesystem::remove(go);
 }
 
 TEST(ResultFiles, SixteenWorkstationsAppendingAtOnceLeaveSixteenWholeBlocks) {
   constexpr int kWorkstations = 16;
-  TempFolder folder;
-  const std::string log = ResultsLogPath(folder.DataFolder());
-  int start[2];
-  ASSERT_EQ(::pipe(start), 0);
-  std::vector<pid_t> children;
-  for (int w = 0; w < kWorkstations; ++w) {
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::close(start[1]);
-      char go;
-      // Every workstation waits here until the parent lets all of them go at once.
-      while (::read(start[0], &go, 1) < 0 && errno == EINTR) {
-      }
-      int status = 0;
-      try {
-        AppendLogBlock(log, WorkstationBlock(w));
-      } catch (...) {
-        status = 1;
-      }
-      ::_exit(status);
+  for (const auto& folder : DataFolders()) {
+    SCOPED_TRACE(folder->DataFolder());
+    AppendFromSixteenWorkstations(folder->DataFolder(), kWorkstations);
+    const std::string log = ResultsLogPath(folder->DataFolder());
+    const std::string contents = ReadFile(log);
+    std::vector<bool> seen(kWorkstations, false);
+    std::size_t at = 0;
+    for (int block = 0; block < kWorkstations; ++block) {
+      const std::size_t name_end = contents.find(" line", at);
+      ASSERT_NE(name_end, std::string::npos);
+      const int w = std::stoi(contents.substr(at + 12, name_end - at - 12));
+      ASSERT_TRUE(w >= 0 && w < kWorkstations && !seen[w]);
+      seen[w] = true;
+      const std::string expected = testing::WorkstationBlock(w);
+      ASSERT_EQ(contents.compare(at, expected.size(), expected), 0) << "block " << block;
+      at += expected.size();
     }
-    children.push_back(child);
+    EXPECT_EQ(at, contents.size());
   }
-  ::close(start[0]);
-  ::close(start[1]);
-  for (pid_t child : children) {
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
-  const std::string contents = ReadFile(log);
-  std::vector<bool> seen(kWorkstations, false);
-  std::size_t at = 0;
-  for (int block = 0; block < kWorkstations; ++block) {
-    const std::size_t name_end = contents.find(" line", at);
-    ASSERT_NE(name_end, std::string::npos);
-    const int w = std::stoi(contents.substr(at + 12, name_end - at - 12));
-    ASSERT_TRUE(w >= 0 && w < kWorkstations && !seen[w]);
-    seen[w] = true;
-    const std::string expected = WorkstationBlock(w);
-    ASSERT_EQ(contents.compare(at, expected.size(), expected), 0) << "block " << block;
-    at += expected.size();
-  }
-  EXPECT_EQ(at, contents.size());
 }
 
 }  // namespace

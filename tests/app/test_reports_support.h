@@ -2,8 +2,10 @@
 // a read-only folder is read-only also for a test run as root.
 #pragma once
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -23,6 +25,7 @@ inline std::string ReadFile(const std::filesystem::path& path) {
 
 using testing_support::TempFolder;
 
+#ifndef _WIN32
 // Permission bits bind root only through another user id: a test run as root takes the id of
 // "nobody" while the guard lives.
 class WithoutRootPrivileges {
@@ -40,5 +43,6 @@ class WithoutRootPrivileges {
  private:
   bool was_root_;
 };
+#endif
 
 }  // namespace app::testing

@@ -2,7 +2,6 @@
 // disk, a read-only data folder, reports without hard links, group-writable folders, what a
 // killed program leaves and what the next start makes of it.
 #include <gtest/gtest.h>
-#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -21,6 +20,7 @@
 #include "app/test_reports_support.h"
 #include "app/worked_example.h"
 #include "bankwriter/bank_writer.h"
+#include "platform/file.h"
 #include "toolkit/errors.h"
 
 namespace app {
@@ -435,9 +435,11 @@ TEST(Leftovers, OnlyFilesNoWriterHoldsAreFinishedOrRemoved) {
       const timeval long_ago[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
       ASSERT_EQ(::utimes(file.c_str(), long_ago), 0);
     }
-    const FileHandle writer(::open(file.c_str(), O_RDONLY));
+    std::error_code error;
+    platform::File writer = platform::File::Open(file.string(), platform::OpenMode::kRead, error);
+    ASSERT_FALSE(error) << error.message();
     if (c.locked) {
-      ASSERT_EQ(::flock(writer.get(), LOCK_EX), 0);
+      ASSERT_FALSE(writer.LockExclusive());
     }
     EXPECT_EQ(FinishLeftoverResults(data.DataFolder()), c.finished ? 1 : 0) << c.what;
     const FolderState after = Observe(data);

@@ -1,11 +1,10 @@
 // Other programs at work on the same files: records appended meanwhile become visible, and a
 // read that meets another program's lock waits for it within a limit.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
+#include <string_view>
+#include <system_error>
+#include <vector>
 
 #include "bankwriter/bank_writer.h"
 #include "dbf/dbf.h"
@@ -23,28 +22,22 @@ TableWriter Numbers(int from, int to) {
   return writer;
 }
 
-// In a second process: the records of a longer table written over the end of the file, as
-// another dBase program appends them (the end-of-file byte is overwritten).
+// Through a second open file, as another dBase program appends them while the engine holds the
+// table open: the records of a longer table written over the end of the file (the end-of-file
+// byte is overwritten), then the record count of the header.
 void AppendFromAnotherProcess(const std::filesystem::path& path, int records_before,
                               int records_after) {
   const bankwriter::Bytes longer = Numbers(1, records_after).TableBytes();
   const std::size_t header_length = longer[8] | (longer[9] << 8);
   const std::size_t record_length = longer[10] | (longer[11] << 8);
   const std::size_t from = header_length + record_length * static_cast<std::size_t>(records_before);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    const int fd = ::open(path.c_str(), O_WRONLY);
-    const bool written =
-        fd >= 0 &&
-        ::pwrite(fd, longer.data() + from, longer.size() - from, static_cast<off_t>(from)) ==
-            static_cast<ssize_t>(longer.size() - from) &&
-        ::pwrite(fd, longer.data() + 4, 4, 4) == 4;
-    ::_exit(written ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const std::string_view bytes(reinterpret_cast<const char*>(longer.data()), longer.size());
+  std::error_code error;
+  platform::File other = platform::File::Open(path.string(), platform::OpenMode::kReadWrite, error);
+  ASSERT_FALSE(error) << error.message();
+  ASSERT_FALSE(other.WriteAt(from, bytes.substr(from)));
+  ASSERT_FALSE(other.WriteAt(4, bytes.substr(4, 4)));
+  ASSERT_FALSE(other.Close());
 }
 
 TEST(SharedAccess, RecordsAppendedByAnotherProgramBecomeVisible) {
@@ -77,18 +70,26 @@ TEST(SharedAccess, PositioningBeyondTheKnownEndFindsNewRecords) {
   EXPECT_EQ(dbf::ValueText(table.ValueOfField("NAME")), "4");
 }
 
+// The errors of a read that meets another process's lock, as the system reports them.
+std::vector<std::errc> LockErrors() {
+#ifdef _WIN32
+  return {std::errc::no_lock_available};
+#else
+  return {std::errc::resource_unavailable_try_again, std::errc::operation_would_block,
+          std::errc::permission_denied};
+#endif
+}
+
 // A read function that reports another process's lock for the first `locked_reads` calls.
 class LockSimulation {
  public:
-  LockSimulation(int locked_reads, int error) {
-    dbf::SetPositionedReadForTesting(
-        [this, locked_reads, error](int fd, void* buffer, std::size_t count, off_t offset) {
-          if (calls++ < locked_reads) {
-            errno = error;
-            return ssize_t{-1};
-          }
-          return ::pread(fd, buffer, count, offset);
-        });
+  LockSimulation(int locked_reads, std::errc error) {
+    dbf::SetPositionedReadForTesting([this, locked_reads, error](const platform::File& file,
+                                                                 void* buffer, std::size_t count,
+                                                                 std::uint64_t offset) {
+      if (calls++ < locked_reads) return platform::ReadResult{0, std::make_error_code(error)};
+      return file.ReadAt(offset, buffer, count);
+    });
     dbf::SetLockRetryLimitForTesting(std::chrono::milliseconds(200));
   }
   ~LockSimulation() {
@@ -104,7 +105,7 @@ TEST(SharedAccess, ReadsWaitOutAShortLock) {
   Numbers(1, 3).Write(path);
   dbf::TDbf table;
   dbf_test::OpenReadOnly(table, path);
-  for (const int error : {EAGAIN, EWOULDBLOCK, EACCES}) {
+  for (const std::errc error : LockErrors()) {
     LockSimulation lock(5, error);
     table.GoToRecord(table.CurrentRecordNumber() == 2 ? 3 : 2);
     EXPECT_EQ(lock.calls, 6);
@@ -119,7 +120,7 @@ TEST(SharedAccess, ALockThatOutlastsTheLimitFailsNamingTheFile) {
   Numbers(1, 3).Write(path);
   dbf::TDbf table;
   dbf_test::OpenReadOnly(table, path);
-  LockSimulation lock(1 << 30, EAGAIN);
+  LockSimulation lock(1 << 30, LockErrors().front());
   try {
     table.GoToRecord(2);
     ADD_FAILURE() << "no error";
@@ -136,7 +137,7 @@ TEST(SharedAccess, OtherReadErrorsAreNotRetried) {
   Numbers(1, 3).Write(path);
   dbf::TDbf table;
   dbf_test::OpenReadOnly(table, path);
-  LockSimulation failing(1, EIO);
+  LockSimulation failing(1, std::errc::io_error);
   table.GoToRecord(2);
   EXPECT_EQ(failing.calls, 1);
 }

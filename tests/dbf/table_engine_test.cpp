@@ -1,8 +1,10 @@
 // The table component: file names, opening and its errors, positioning with its fallbacks,
 // field values and their conversions, the links that follow the current record.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <ctime>
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include "dbf/dbf.h"
 #include "dbf/file_access.h"
 #include "dbf/table_fixture.h"
+#include "platform/local_time.h"
 
 namespace {
 
@@ -105,11 +108,12 @@ TEST(TableEngine, OpeningErrors) {
     } catch (const toolkit::Exception& error) {
       EXPECT_EQ(typeid(error), typeid(toolkit::Exception));
       EXPECT_EQ(std::string(error.what()),
-                "Open: file not found: \"" + folder.path().string() + "/" + name + "\".");
+                "Open: file not found: \"" + folder.DataFolder() + name + "\".");
     }
     EXPECT_FALSE(table.Active());
   }
 
+#ifndef _WIN32
   // A memo file that is not a regular file (here a pipe, which must not block the opening).
   TableWriter writer(7, {{"Question", 'M'}});
   writer.AddRecord({Cell::Memo("q")});
@@ -128,6 +132,7 @@ TEST(TableEngine, OpeningErrors) {
               "Unable to open file \"" + (folder / "locked.dbf").string() + "\"");
     EXPECT_FALSE(table.Active());
   }
+#endif
 }
 
 TEST(TableEngine, NamesWithoutExtensionAndCapitalMemoExtensions) {
@@ -473,12 +478,10 @@ TEST(TableEngine, HeaderWriteBackOnlyWhenWritable) {
   writable.Open();
   writable.Close();
   const Bytes mended = dbf_test::ReadFileBytes(path);
-  const std::time_t now = std::time(nullptr);
-  std::tm today{};
-  localtime_r(&now, &today);
-  EXPECT_EQ(mended[1], today.tm_year);
-  EXPECT_EQ(mended[2], today.tm_mon + 1);
-  EXPECT_EQ(mended[3], today.tm_mday);
+  const platform::LocalTime today = platform::LocalTimeNow();
+  EXPECT_EQ(mended[1], today.year - 1900);
+  EXPECT_EQ(mended[2], today.month);
+  EXPECT_EQ(mended[3], today.day);
   EXPECT_EQ(mended[4], 90);
   EXPECT_EQ(mended[28], 0);
   EXPECT_EQ(mended.size(), bytes.size());

@@ -30,10 +30,11 @@ std::string TextOf(dbf::TDbf& table, const std::string& field_name) {
 }
 
 ReadCounter::ReadCounter() {
-  dbf::SetPositionedReadForTesting([this](int fd, void* buffer, std::size_t count, off_t at) {
-    ++reads;
-    return ::pread(fd, buffer, count, at);
-  });
+  dbf::SetPositionedReadForTesting(
+      [this](const platform::File& file, void* buffer, std::size_t count, std::uint64_t at) {
+        ++reads;
+        return file.ReadAt(at, buffer, count);
+      });
 }
 
 ReadCounter::~ReadCounter() {
