@@ -22,7 +22,10 @@ class StartedProgram {
   StartedProgram(const std::string& program, const std::vector<std::string>& arguments) {
 #ifdef _WIN32
     std::string command_line = Quoted(program);
-    for (const std::string& argument : arguments) command_line += " " + Quoted(argument);
+    for (const std::string& argument : arguments) {
+      command_line += ' ';
+      command_line += Quoted(argument);
+    }
     std::wstring wide = Wide(command_line);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
@@ -88,9 +91,11 @@ class StartedProgram {
   // Quoted for the command line (the arguments here hold no quotes): a trailing backslash is
   // doubled, so that it does not escape the closing quote.
   static std::string Quoted(const std::string& argument) {
-    std::string quoted = "\"" + argument;
-    if (!quoted.empty() && quoted.back() == '\\') quoted += '\\';
-    return quoted + "\"";
+    std::string quoted(1, '"');
+    quoted += argument;
+    if (quoted.back() == '\\') quoted += '\\';
+    quoted += '"';
+    return quoted;
   }
   HANDLE process_ = kNone;
 #else

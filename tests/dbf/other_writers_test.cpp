@@ -67,7 +67,11 @@ TEST(OtherWriters, MemoBlockLengthAsTheWriterMeantIt) {
     writer.SetBlockLength(c.header_word);
     writer.SetMemoLayout(c.layout);
     for (const std::string& value : values) writer.AddRecord({Cell::Memo(value)});
-    const auto path = folder / ("t" + std::to_string(&c - cases) + ".dbf");
+    // Appended piece by piece: GCC 12 at -O3 takes "t" + std::string for an overlapping copy.
+    std::string name = "t";
+    name += std::to_string(&c - cases);
+    name += ".dbf";
+    const auto path = folder / name;
     writer.Write(path);
 
     dbf::TDbfFile file;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 
@@ -33,6 +34,14 @@ class ProgramFolderOverride {
   ~ProgramFolderOverride() { dbf::SetProgramFolderForTesting(""); }
 };
 
+// A full path as the engine gives it on this system: with '\' for '/' on Windows.
+std::string Native(std::string path) {
+#ifdef _WIN32
+  std::replace(path.begin(), path.end(), '/', '\\');
+#endif
+  return path;
+}
+
 template <typename Error>
 std::string MessageOf(const std::function<void()>& action) {
   try {
@@ -59,10 +68,10 @@ TEST(TableEngine, FolderRules) {
   for (const auto& [folder, full] : cases) {
     dbf::TDbf table;
     table.SetFilePath(folder);
-    EXPECT_EQ(table.FilePathFull(), full) << folder;
+    EXPECT_EQ(table.FilePathFull(), Native(full)) << folder;
   }
   dbf::TDbf fresh;
-  EXPECT_EQ(fresh.FilePathFull(), "/opt/quiz/");
+  EXPECT_EQ(fresh.FilePathFull(), "/opt/quiz/");  // the program's folder as it is
   EXPECT_EQ(fresh.TableLevel(), 4);
 }
 
@@ -85,8 +94,12 @@ TEST(TableEngine, TableAndMemoNames) {
     dbf::TDbf table;
     table.SetTableName(c.name);
     EXPECT_EQ(table.FilePath(), c.file_path) << c.name;
-    EXPECT_EQ(table.TableFileName(), c.table_file) << c.name;
-    EXPECT_EQ(table.MemoFileName(), c.memo_file) << c.name;
+    // Without a folder the program's folder serves as it is; a folder is resolved.
+    const auto expected = [&](const std::string& path) {
+      return c.file_path.empty() ? path : Native(path);
+    };
+    EXPECT_EQ(table.TableFileName(), expected(c.table_file)) << c.name;
+    EXPECT_EQ(table.MemoFileName(), expected(c.memo_file)) << c.name;
   }
   dbf::TDbf fox;
   fox.SetTableLevel(25);

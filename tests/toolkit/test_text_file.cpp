@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <fstream>
 #include <string>
@@ -145,9 +147,13 @@ TEST_F(TextFileReaderTest, RefusesWhatIsNotARegularFileAndWhatIsTooLarge) {
     }
     return "opened";
   };
+#ifdef _WIN32
+  EXPECT_EQ(open_error("NUL", 1000), "Not a regular file");  // the null device
+#else
   ASSERT_EQ(::mkfifo((folder_ / "fifo").c_str(), 0600), 0);
   EXPECT_EQ(open_error((folder_ / "fifo").string(), 1000), "Not a regular file");
   EXPECT_EQ(open_error("/dev/zero", 1000), "Not a regular file");
+#endif
   const std::string ten_bytes = folder_.Write("ten.txt", "0123456789").string();
   EXPECT_EQ(open_error(ten_bytes, 9), "File too large");
   EXPECT_EQ(open_error(ten_bytes, 10), "opened");
