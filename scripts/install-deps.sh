@@ -17,13 +17,15 @@ build_and_run=(
 
 # Testing: GoogleTest; Qt's SVG plugin (the picture boxes must refuse SVG even when Qt could
 # read it); clang for the sanitizer and fuzz builds; chromium for the statistics page's browser
-# test; file (cpack's dependency scan) and lintian for the Debian package.
+# test; file (cpack's dependency scan) and lintian for the Debian package; MinGW-w64 and Wine
+# for the Windows build and its tests (GoogleTest built from googletest's sources for it).
 tests=(
   libgtest-dev libgmock-dev googletest
   libqt6svg6
   clang libclang-rt-14-dev
   chromium
   file lintian
+  g++-mingw-w64-x86-64-posix wine wine64
 )
 
 packages=("${build_and_run[@]}")

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the unit and window tests,
-# the engine's tests under AddressSanitizer and UndefinedBehaviorSanitizer, the fuzzers, and
-# the Release build of the Debian package checked by lintian. Warnings are errors here.
+# the engine's tests under AddressSanitizer and UndefinedBehaviorSanitizer, the fuzzers, the
+# Windows build of the parts without Qt with its tests under Wine, and the Release build of the
+# Debian package checked by lintian. Warnings are errors here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,6 +28,9 @@ CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo 
   -DZORVIK_WERROR=ON -DZORVIK_FUZZ=ON -DZORVIK_TESTS=OFF -DZORVIK_BENCH=OFF
 cmake --build build-fuzz -j "$jobs" --target fuzzers
 ./scripts/run-fuzzers.sh build-fuzz
+
+echo "== Windows build (MinGW-w64) and its tests under Wine"
+./scripts/test-windows.sh build-windows
 
 echo "== Release build, Debian package and lintian"
 ./scripts/package.sh -DZORVIK_WERROR=ON

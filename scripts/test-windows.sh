@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Cross-builds the parts without Qt for 64-bit Windows with MinGW-w64 and runs their tests as
+# Windows programs under Wine: the platform layer, the runtime services, the table engine, the
+# configuration reader, the report and results-log writers (with 16 processes appending to one
+# log at once), on drive-letter paths and on a UNC path (\\zorvikserver\exams\) that Wine maps
+# to a folder of the build.
+#
+# Usage: scripts/test-windows.sh [build folder]      (default build-windows)
+# Needs what scripts/install-deps.sh --tests installs (MinGW-w64, Wine, googletest's sources).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${1:-build-windows}
+jobs=$(nproc)
+started=$(date +%s)
+
+echo "== Windows cross build (MinGW-w64)"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZORVIK_WERROR=ON \
+  -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
+  -DZORVIK_GUI=OFF -DZORVIK_BENCH=OFF -DZORVIK_GTEST_SOURCES=/usr/src/googletest
+cmake --build "$build" -j "$jobs"
+built=$(date +%s)
+
+# Wine keeps its Windows in a prefix of its own inside the build folder, made on first use.
+export WINEPREFIX="$PWD/$build/wine"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="  # no .NET or Gecko installer prompts
+unset DISPLAY                               # console programs only
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  echo "== first start of Wine (wineboot)"
+  wineboot --init >/dev/null 2>&1
+  wineserver --wait
+fi
+booted=$(date +%s)
+
+# A share as the workstations of a lab see their data folder: \\zorvikserver\exams\ and the
+# drive letter Y: are both this folder.
+share="$PWD/$build/share"
+rm -rf "$share"
+mkdir -p "$share" "$WINEPREFIX/dosdevices/unc/zorvikserver"
+ln -sfn "$share" "$WINEPREFIX/dosdevices/unc/zorvikserver/exams"
+ln -sfn "$share" "$WINEPREFIX/dosdevices/y:"
+export ZORVIK_TEST_UNC_FOLDER='\\zorvikserver\exams\'
+export ZORVIK_TEST_DRIVE_FOLDER='Y:\'
+
+echo "== tests under Wine"
+ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600
+wineserver --wait || true
+finished=$(date +%s)
+
+echo "Windows build: $((built - started)) s, first Wine start: $((booted - built)) s," \
+  "tests: $((finished - booted)) s"
