@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the unit and window tests,
-# the engine's tests under AddressSanitizer and UndefinedBehaviorSanitizer, the fuzzers, the
-# Windows build of the parts without Qt with its tests under Wine, and the Release build of the
-# Debian package checked by lintian. Warnings are errors here.
+# the engine's tests under AddressSanitizer and UndefinedBehaviorSanitizer, the window tests
+# under ThreadSanitizer, the fuzzers, the Windows build of the parts without Qt with its tests
+# under Wine, and the Release build of the Debian package checked by lintian. Warnings are
+# errors here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,6 +23,18 @@ CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZORVIK_
   -DZORVIK_GUI=OFF -DZORVIK_BENCH=OFF -DZORVIK_SANITIZE=address,undefined
 cmake --build build-asan -j "$jobs"
 ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 600
+
+echo "== the window tests under ThreadSanitizer"
+# The window decodes pictures on a worker thread; its tests (and the picture tests) run here with
+# every data race fatal. Qt itself is not instrumented: only our code's accesses are checked
+# (scripts/tsan-qt.supp says why the calls Qt makes are left out).
+CXX=clang++ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVIK_WERROR=ON \
+  -DZORVIK_BENCH=OFF -DZORVIK_SANITIZE=thread
+cmake --build build-tsan -j "$jobs" --target app_logic_tests app_window_tests dbview_test
+for window_tests in app/app_logic_tests app/app_window_tests dbview/dbview_test; do
+  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan-qt.supp" \
+    "build-tsan/tests/$window_tests"
+done
 
 echo "== fuzzers"
 CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
