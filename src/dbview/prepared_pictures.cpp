@@ -223,25 +223,31 @@ std::shared_ptr<PreparedPictures::Entry> PreparedPictures::NextQueued() const {
   return *last;
 }
 
-// The entry for an equal value and shape: compared byte for byte while the entry holds the
-// bytes, by fingerprint afterwards (computed once, on first need).
+// The entry for an equal value and shape, the shown question's first: compared byte for byte
+// while the entry holds the bytes, by fingerprint afterwards (computed once, on first need).
 std::shared_ptr<PreparedPictures::Entry> PreparedPictures::Find(std::span<const std::byte> value,
                                                                 const PictureShape& shape,
                                                                 Fingerprint& fingerprint,
                                                                 bool& fingerprinted) const {
-  for (const std::shared_ptr<Entry>& entry : entries_) {
-    if (entry->length != static_cast<qsizetype>(value.size()) || !(entry->shape == shape)) continue;
-    if (!entry->value.isNull()) {
-      if (std::memcmp(entry->value.constData(), value.data(), value.size()) == 0) return entry;
-      continue;
-    }
+  const auto equal = [&](const Entry& entry) {
+    if (entry.length != static_cast<qsizetype>(value.size()) || !(entry.shape == shape))
+      return false;
+    if (!entry.value.isNull())
+      return std::memcmp(entry.value.constData(), value.data(), value.size()) == 0;
     if (!fingerprinted) {
       fingerprint = FingerprintOf(value);
       fingerprinted = true;
     }
-    if (entry->fingerprint == fingerprint) return entry;
+    return entry.fingerprint == fingerprint;
+  };
+  std::shared_ptr<Entry> found;
+  for (const std::shared_ptr<Entry>& entry : entries_) {
+    if (found != nullptr && entry->question != shown_question_) continue;
+    if (!equal(*entry)) continue;
+    if (entry->question == shown_question_) return entry;
+    found = entry;
   }
-  return nullptr;
+  return found;
 }
 
 void PreparedPictures::Keep(std::shared_ptr<Entry> entry) {
