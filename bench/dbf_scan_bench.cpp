@@ -3,8 +3,9 @@
 //
 // A level 7 bank of 10,000 questions is written first (in a child process, so that the writer's
 // memory does not count): texts of 100 to 2,000 bytes, flags, and a picture of 20 to 300 KB in
-// one question of twenty. Then, in this process: opening the table, and for every record
-// positioning on it and reading its five texts, four flags and five picture values. Printed:
+// one question of twenty. Then, in this process: opening the table for a sequential scan, and
+// for every record positioning on it and reading its five texts, four flags and five picture
+// values. Printed:
 // the scan time, the plain-read time of the same files (the limit), their ratio (goal: at most
 // 3), the reads per record, and the peak memory against the largest single value.
 //
@@ -163,6 +164,7 @@ ScanResult Scan(const std::filesystem::path& table_path) {
   ScanResult result;
   Clock::time_point start = Clock::now();
   dbf::TDbf table;
+  table.SetSequentialScan(true);
   table.SetReadOnly(true);
   table.SetExclusive(false);
   table.SetFilePath(table_path.parent_path().string());

@@ -1,4 +1,5 @@
-// Opens a table and its memo file built from the input and reads every field of every record.
+// Opens a table and its memo file built from the input and reads every field of every record,
+// one record at a time and in a sequential scan.
 //
 // Input: the table file's bytes, optionally followed by the separator "\nZMEMO\n" and the memo
 // file's bytes (given to the table as both its .dbt and its .fpt file). A real table file is
@@ -7,9 +8,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -54,7 +55,9 @@ void ReadEverything(dbf::TDbf& table) {
   const std::int32_t total = table.RecordTotal();
   for (std::int32_t n = 0; n <= total + 1; ++n) {
     table.GoToRecord(n);
+    table.CurrentRecordDeleted();
     for (const auto& field : table.Fields()) {
+      table.RawCell(*field);
       const dbf::CellValue value = table.FieldValue(*field);
       if (!dbf::IsNull(value)) dbf::ValueText(value);
       table.IsNull(*field);
@@ -96,6 +99,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   table.SetTableName("t.dbf");
   try {
     table.Open();
+    ReadEverything(table);
+    // Again as the dump reads: in a sequential scan, deleted records included, with the facts
+    // of the header and the fields.
+    table.SetSequentialScan(true);
+    table.SetShowDeleted(true);
+    table.HeaderFacts();
+    for (const auto& field : table.Fields()) table.FieldFacts(*field);
     ReadEverything(table);
   } catch (const toolkit::Exception&) {
     // The engine's own errors (a malformed header, a conversion) are expected outcomes.

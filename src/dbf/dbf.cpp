@@ -11,6 +11,7 @@
 #include "dbf/fields.h"
 #include "dbf/file_names.h"
 #include "dbf/table_format.h"
+#include "formats/coding.h"
 #include "platform/process.h"
 
 namespace dbf {
@@ -112,6 +113,7 @@ struct TDbf::Impl {
   bool read_only = false;
   bool exclusive = false;
   bool show_deleted = false;
+  bool sequential_scan = false;
   std::vector<TFieldDef> field_defs;
 
   // The open table.
@@ -304,6 +306,7 @@ struct TDbf::Impl {
     file = std::make_unique<TDbfFile>();
     try {
       file->Open(file_path_full + table_name, read_only, exclusive);
+      file->SetReadAhead(sequential_scan);
       table_level = file->Level();
       CreateFields();
       cursor = std::make_unique<TDbfCursor>(*file);
@@ -386,6 +389,13 @@ void TDbf::SetShowDeleted(bool show) {
 bool TDbf::ShowDeleted() const {
   return impl_->show_deleted;
 }
+void TDbf::SetSequentialScan(bool on) {
+  impl_->sequential_scan = on;
+  if (impl_->Active()) impl_->file->SetReadAhead(on);
+}
+bool TDbf::SequentialScan() const {
+  return impl_->sequential_scan;
+}
 std::vector<TFieldDef>& TDbf::FieldDefs() {
   return impl_->field_defs;
 }
@@ -419,9 +429,11 @@ void TDbf::GoToRecord(std::int32_t record_number) {
   impl_->RecordChanged();
 }
 
-// Also forgets the memo file's read-ahead, so that every value is read from the file again.
+// Also forgets the read-ahead of both files, so that the record and every value are read from
+// the files again.
 void TDbf::RereadCurrent() {
   impl_->RequireActive();
+  impl_->file->DropReadAhead();
   if (TMemoFile* memo = impl_->file->MemoFile()) memo->DropReadAhead();
   impl_->PositionOn(CurrentRecordNumber());
   impl_->RecordChanged();
@@ -475,6 +487,66 @@ CellValue TDbf::FieldValue(const TField& field) {
 TBlobHandle TDbf::OpenValueStream(const TField& field) {
   impl_->RequireActive();
   return impl_->OpenValueStream(impl_->OwnField(field));
+}
+
+THeaderFacts TDbf::HeaderFacts() const {
+  impl_->RequireActive();
+  const TDbfFile& file = *impl_->file;
+  // As the file holds it now: the engine adjusts its own copy (record count, memo flag, index
+  // flag).
+  std::uint8_t fixed[table_format::kFixedHeaderSize] = {};
+  file.ReadAt(0, fixed, sizeof fixed);
+  THeaderFacts facts;
+  facts.version = fixed[table_format::kVersionOffset];
+  facts.level = file.Level();
+  facts.update_year = fixed[table_format::kDateOffset];
+  facts.update_month = fixed[table_format::kDateOffset + 1];
+  facts.update_day = fixed[table_format::kDateOffset + 2];
+  facts.stated_record_count = formats::DecodeFixed32LE(fixed + table_format::kRecordCountOffset);
+  facts.header_length = file.HeaderLength();
+  facts.record_length = file.RecordLength();
+  facts.language_driver_id = fixed[table_format::kLanguageDriverIdOffset];
+  if (file.Level() == 7) {
+    const std::vector<std::uint8_t>& header = file.Header();
+    for (std::size_t i = table_format::kDriverNameOffset;
+         i < table_format::kDriverNameOffset + table_format::kDriverNameSize && i < header.size() &&
+         header[i] != 0;
+         ++i) {
+      facts.language_driver_name += static_cast<char>(header[i]);
+    }
+  }
+  facts.code_page = file.FileCodePage();
+  facts.production_index = fixed[table_format::kProductionIndexOffset] != 0 && file.Level() != 25;
+  if (const TMemoFile* memo = file.MemoFile()) {
+    facts.memo_file =
+        TMemoFileFacts{file.MemoFileName(), dynamic_cast<const TNullMemoFile*>(memo) == nullptr,
+                       memo->BlockLength()};
+  }
+  return facts;
+}
+
+TFieldFacts TDbf::FieldFacts(const TField& field) const {
+  const TDbfFieldDef& def = impl_->OwnField(field).Def();
+  TFieldFacts facts;
+  facts.stored_name = def.stored_name;
+  facts.name_suffix = field.FieldName().substr(def.name.size());
+  facts.type_letter = def.type_letter;
+  facts.stored_width = def.stored_width;
+  facts.decimals = def.decimals;
+  facts.null_flags = field.FieldNo() - 1 == impl_->file->NullFlagsField();
+  return facts;
+}
+
+bool TDbf::CurrentRecordDeleted() const {
+  return impl_->Active() && impl_->has_record && !impl_->record.empty() &&
+         impl_->record[0] == table_format::kDeletedFlag;
+}
+
+std::optional<std::span<const std::uint8_t>> TDbf::RawCell(const TField& field) const {
+  const TDbfFieldDef& def = impl_->OwnField(field).Def();
+  if (!impl_->has_record) return std::span<const std::uint8_t>();
+  if (impl_->NullByFlags(def)) return std::nullopt;
+  return impl_->Cell(def);
 }
 
 void TDbf::Subscribe(TDataLink* link) {

@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
 #include "dbf/errors.h"
+#include "dbf/inspection.h"
 
 namespace dbf {
 
@@ -141,6 +143,14 @@ class TDbf {
   // Deleted records are skipped by positioning unless shown (default: not shown).
   void SetShowDeleted(bool show);
   bool ShowDeleted() const;
+  // For walking the records in file order (the dump, the check): positioning then reads the
+  // table file in windows of many records (TPagedFile's read-ahead) instead of one read per
+  // record. Records appended by another program are still found; a record that another program
+  // changes after its window was read keeps its old bytes until the scan reaches the next
+  // window (RereadCurrent reads it again). Off by default: the test's window reads the record
+  // from the file at every positioning.
+  void SetSequentialScan(bool on);
+  bool SequentialScan() const;
   std::vector<TFieldDef>& FieldDefs();
 
   // Full path of the table file and of its memo file as the name rules build them.
@@ -173,6 +183,16 @@ class TDbf {
 
   // The value buffer of a memo or binary field of the current record, position 0.
   TBlobHandle OpenValueStream(const TField& field);
+
+  // The table as stored (inspection.h), for tools that show any table. REQUIRES: open.
+  THeaderFacts HeaderFacts() const;
+  TFieldFacts FieldFacts(const TField& field) const;
+  // Whether the current record carries the deletion flag; false when there is none.
+  bool CurrentRecordDeleted() const;
+  // The bytes of the field's cell in the current record (a level 25 V or Q value cut to the
+  // length its _NULLFLAGS bit marks); nullopt when the record's _NULLFLAGS marks the field null.
+  // Empty when there is no current record. Valid until the next positioning.
+  std::optional<std::span<const std::uint8_t>> RawCell(const TField& field) const;
 
   // Display controls that follow the current record. A link must unsubscribe before the table
   // is destroyed; destroying the table notifies nobody.

@@ -245,8 +245,10 @@ std::int32_t TDbfFile::RecordTotal() {
   return last_record_total_;
 }
 
-std::size_t TDbfFile::ReadRecord(std::int32_t n, std::span<std::uint8_t> buffer) const {
-  const std::size_t got = ReadPages(n, buffer.data(), buffer.size());
+std::size_t TDbfFile::ReadRecord(std::int32_t n, std::span<std::uint8_t> buffer) {
+  const std::size_t got = buffer.size() == RecordLength()
+                              ? ReadPage(n, buffer.data())
+                              : ReadPages(n, buffer.data(), buffer.size());
   std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(got), buffer.end(), 0);
   return got;
 }

@@ -63,9 +63,10 @@ class TDbfFile : public TPagedFile {
   // The number of records the file size holds, deleted ones included; in a shared mode it
   // follows the file's current size.
   std::int32_t RecordTotal();
-  // Reads record n (from 1) into buffer, which holds RecordLength() bytes: one read. Bytes the
-  // file no longer holds read as zero. Returns the number of bytes read.
-  std::size_t ReadRecord(std::int32_t n, std::span<std::uint8_t> buffer) const;
+  // Reads record n (from 1) into buffer, which holds RecordLength() bytes: one read, or with
+  // read-ahead on (TPagedFile::SetReadAhead) one read per window of records. Bytes the file no
+  // longer holds read as zero. Returns the number of bytes read.
+  std::size_t ReadRecord(std::int32_t n, std::span<std::uint8_t> buffer);
   // The numbers of the records whose deletion flag is not "*", in one pass over the file.
   std::vector<std::int32_t> ActiveRecordNumbers();
 

@@ -15,9 +15,6 @@ namespace {
 
 namespace mf = formats::memo_format;
 
-// The read-ahead window: this many bytes, rounded down to whole blocks.
-constexpr std::size_t kReadAheadSize = 65536;
-
 bool EndsValue(std::uint8_t byte) {
   return byte == mf::kEndMarker || byte == 0;
 }
@@ -123,8 +120,11 @@ void TMemoFile::ReadTerminated(std::uint64_t start, TDbfBlobStream& destination)
       destination.Truncate(1);
       return;
     }
-    const std::uint8_t* marker = std::find(block, block + block_length, mf::kEndMarker);
-    const auto position = static_cast<std::size_t>(marker - block);
+    const void* marker = std::memchr(block, mf::kEndMarker, block_length);
+    const std::size_t position =
+        marker == nullptr
+            ? block_length
+            : static_cast<std::size_t>(static_cast<const std::uint8_t*>(marker) - block);
     const bool ends_here = position + 1 < block_length && EndsValue(block[position + 1]);
     const std::size_t in_file = ends_here ? position : std::min(block_length, held.size());
     if (destination.Size() + in_file > kMaxMemoValueBytes) {

@@ -50,7 +50,10 @@ class TMemoFile : public TPagedFile {
   void ReadMemoValue(std::int32_t block, TDbfBlobStream& destination);
 
   // Forgets the read-ahead window: the next value is read from the file again.
-  void DropReadAhead() { window_valid_ = 0; }
+  void DropReadAhead() {
+    TPagedFile::DropReadAhead();
+    window_valid_ = 0;
+  }
 
  private:
   // The window's bytes from offset (a block start): re-read from offset unless the window
@@ -63,8 +66,8 @@ class TMemoFile : public TPagedFile {
 
   int table_level_;
   bool opened_ = false;
-  // Read-ahead: 64 KB rounded down to whole blocks (at least one block), refilled from the
-  // block asked for, so that the values stored one after another cost one read per window.
+  // Read-ahead: kReadAheadSize (64 KB) rounded down to whole blocks (at least one block), refilled
+  // from the block asked for, so that the values stored one after another cost one read per window.
   // Two zero bytes follow it.
   std::vector<std::uint8_t> window_;
   std::size_t window_capacity_ = 0;

@@ -1,6 +1,7 @@
 #include "dbf/paged_file.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace dbf {
@@ -9,6 +10,31 @@ void TPagedFile::OpenFile(const std::string& file_name, TFileAccess access) {
   file_.Open(file_name, access);
   file_name_ = file_name;
   access_ = access;
+}
+
+void TPagedFile::SetReadAhead(bool on) {
+  read_ahead_ = on;
+  ahead_valid_ = 0;
+  if (!on) {
+    ahead_.clear();
+    ahead_.shrink_to_fit();
+  }
+}
+
+std::size_t TPagedFile::ReadPage(std::int64_t page, void* destination) {
+  if (!read_ahead_ || page_size_ == 0) return ReadPages(page, destination, page_size_);
+  const std::uint64_t offset = PageOffset(page);
+  const bool held = ahead_valid_ >= page_size_ && offset >= ahead_start_ &&
+                    offset - ahead_start_ <= ahead_valid_ - page_size_;
+  if (!held) {
+    ahead_.resize(std::max(page_size_, kReadAheadSize / page_size_ * page_size_));
+    ahead_start_ = offset;
+    ahead_valid_ = ReadAt(offset, ahead_.data(), ahead_.size());
+  }
+  const auto from = static_cast<std::size_t>(offset - ahead_start_);
+  const std::size_t given = std::min(page_size_, ahead_valid_ - from);
+  std::memcpy(destination, ahead_.data() + from, given);
+  return given;
 }
 
 void TPagedFile::ReadHeader() {

@@ -27,7 +27,10 @@ class TPagedFile {
 
   // Throws EFOpenError "Unable to open file "<name>"".
   void OpenFile(const std::string& file_name, TFileAccess access);
-  void CloseFile() { file_.Close(); }
+  void CloseFile() {
+    file_.Close();
+    DropReadAhead();
+  }
   bool IsOpen() const { return file_.IsOpen(); }
   const std::string& FileName() const { return file_name_; }
   TFileAccess Access() const { return access_; }
@@ -45,7 +48,10 @@ class TPagedFile {
   const std::vector<std::uint8_t>& Header() const { return header_; }
   std::vector<std::uint8_t>& MutableHeader() { return header_; }
 
-  void SetPageSize(std::size_t size) { page_size_ = size; }
+  void SetPageSize(std::size_t size) {
+    page_size_ = size;
+    DropReadAhead();
+  }
   std::size_t PageSize() const { return page_size_; }
   void SetPageNumbering(PageNumbering numbering) { numbering_ = numbering; }
   // The file offset of page n. A page before the first, or one whose offset does not fit in 64
@@ -56,6 +62,21 @@ class TPagedFile {
   std::size_t ReadPages(std::int64_t page, void* destination, std::size_t count) const {
     return ReadAt(PageOffset(page), destination, count);
   }
+
+  // Read-ahead, for reading pages one after another: while it is on, ReadPage serves a page
+  // from a buffer of kReadAheadSize bytes rounded down to whole pages (at least one), refilled
+  // from the page asked for whenever it does not hold that page whole. A page that the file did
+  // not hold whole at the refill is read again; a page changed in the file after the refill
+  // keeps its buffered bytes until the next refill. Off by default: every ReadPage reads the
+  // file.
+  static constexpr std::size_t kReadAheadSize = 65536;
+  void SetReadAhead(bool on);
+  bool ReadAhead() const { return read_ahead_; }
+  // Forgets the buffered pages: the next ReadPage reads the file.
+  void DropReadAhead() { ahead_valid_ = 0; }
+  // Reads page n (PageSize() bytes, fewer at the end of the file) into destination; returns the
+  // number of bytes given.
+  std::size_t ReadPage(std::int64_t page, void* destination);
   std::size_t ReadAt(std::uint64_t offset, void* destination, std::size_t count) const {
     return file_.ReadAt(offset, destination, count);
   }
@@ -72,6 +93,10 @@ class TPagedFile {
   std::uint64_t pages_start_ = 0;
   std::size_t page_size_ = 0;
   PageNumbering numbering_ = PageNumbering::kFromFileStart;
+  bool read_ahead_ = false;
+  std::vector<std::uint8_t> ahead_;
+  std::uint64_t ahead_start_ = 0;
+  std::size_t ahead_valid_ = 0;
 };
 
 }  // namespace dbf

@@ -2,6 +2,7 @@
 // read that meets another program's lock waits for it within a limit.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -70,6 +71,57 @@ TEST(SharedAccess, PositioningBeyondTheKnownEndFindsNewRecords) {
   EXPECT_EQ(dbf::ValueText(table.ValueOfField("NAME")), "4");
 }
 
+// Another program changes record n in place (its NAME cell, 4 characters).
+void ChangeNameFromAnotherProcess(const std::filesystem::path& path, int n, const char* name) {
+  const bankwriter::Bytes bytes = Numbers(1, 1).TableBytes();
+  const std::size_t header_length = bytes[8] | (bytes[9] << 8);
+  const std::size_t record_length = bytes[10] | (bytes[11] << 8);
+  const std::uint64_t at = header_length + record_length * static_cast<std::size_t>(n - 1) + 1;
+  std::error_code error;
+  platform::File other = platform::File::Open(path.string(), platform::OpenMode::kReadWrite, error);
+  ASSERT_FALSE(error) << error.message();
+  ASSERT_FALSE(other.WriteAt(at, std::string_view(name, 4)));
+  ASSERT_FALSE(other.Close());
+}
+
+// A sequential scan reads windows of records, yet finds the records appended meanwhile, and
+// reading the current record again shows what another program changed in it.
+TEST(SharedAccess, SequentialScanReadsWindowsAndFindsAppendedRecords) {
+  dbf_test::TempFolder folder;
+  const auto path = folder / "bank.dbf";
+  Numbers(1, 300).Write(path);
+  dbf::TDbf table;
+  table.SetSequentialScan(true);
+  dbf_test::OpenReadOnly(table, path);
+  {
+    dbf_test::ReadCounter counter;
+    for (std::int32_t n = 1; n <= 300; ++n) {
+      table.GoToRecord(n);
+      ASSERT_EQ(dbf::ValueText(table.ValueOfField("NAME")), std::to_string(n));
+    }
+    EXPECT_LE(counter.reads, 2);  // 300 records of 15 bytes: one window
+  }
+
+  AppendFromAnotherProcess(path, 300, 303);
+  ChangeNameFromAnotherProcess(path, 300, "new ");
+  table.RereadCurrent();
+  EXPECT_EQ(dbf::ValueText(table.ValueOfField("NAME")), "new");
+  std::vector<std::string> appended;
+  for (std::int32_t n = 301; n <= table.RecordTotal(); ++n) {
+    table.GoToRecord(n);
+    appended.push_back(dbf::ValueText(table.ValueOfField("NAME")));
+  }
+  EXPECT_EQ(appended, (std::vector<std::string>{"301", "302", "303"}));
+
+  // Scanning stops, and positioning reads the one record again.
+  table.SetSequentialScan(false);
+  ChangeNameFromAnotherProcess(path, 2, "two ");
+  dbf_test::ReadCounter counter;
+  table.GoToRecord(2);
+  EXPECT_EQ(dbf::ValueText(table.ValueOfField("NAME")), "two");
+  EXPECT_EQ(counter.reads, 1);
+}
+
 // The errors of a read that meets another process's lock, as the system reports them.
 std::vector<std::errc> LockErrors() {
 #ifdef _WIN32
@@ -112,6 +164,23 @@ TEST(SharedAccess, ReadsWaitOutAShortLock) {
   }
   EXPECT_EQ(dbf::ValueText(table.ValueOfField("NAME")),
             std::to_string(table.CurrentRecordNumber()));
+}
+
+TEST(SharedAccess, AScanWaitsOutAShortLockToo) {
+  dbf_test::TempFolder folder;
+  const auto path = folder / "bank.dbf";
+  Numbers(1, 3).Write(path);
+  dbf::TDbf table;
+  table.SetSequentialScan(true);
+  dbf_test::OpenReadOnly(table, path);
+  LockSimulation lock(5, LockErrors().front());
+  table.RereadCurrent();
+  EXPECT_EQ(lock.calls, 6);
+  for (std::int32_t n = 2; n <= 3; ++n) {
+    table.GoToRecord(n);
+    EXPECT_EQ(dbf::ValueText(table.ValueOfField("NAME")), std::to_string(n));
+  }
+  EXPECT_EQ(lock.calls, 6);  // records 2 and 3 came with the window of record 1
 }
 
 TEST(SharedAccess, ALockThatOutlastsTheLimitFailsNamingTheFile) {
