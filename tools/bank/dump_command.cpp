@@ -1,9 +1,13 @@
 #include "bank/dump_command.h"
 
+#include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <set>
+#include <cstring>
+#include <memory>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -13,34 +17,111 @@
 #include "bank/json.h"
 #include "bank/sha256.h"
 #include "dbf/blob_stream.h"
-#include "dbf/cell_decoding.h"
-#include "dbf/dbf_file.h"
-#include "dbf/table_format.h"
-#include "formats/coding.h"
+#include "dbf/dbf.h"
 
 namespace bank {
 namespace {
 
-namespace tf = dbf::table_format;
+// The output goes to the stream in pieces of about this many bytes, whole lines only.
+constexpr std::size_t kFlushSize = std::size_t{1} << 20;
 
-constexpr double kMillisecondsPerDay = 86400000.0;
+// The dump's lines, written through one large buffer. A line that an error cuts short is never
+// written.
+class JsonLines {
+ public:
+  explicit JsonLines(std::ostream& out) : out_(out) { Reserve(kFlushSize + kFlushSize / 4); }
+  JsonLines(const JsonLines&) = delete;
+  JsonLines& operator=(const JsonLines&) = delete;
+
+  void Append(std::string_view text) {
+    std::memcpy(Room(text.size()), text.data(), text.size());
+    size_ += text.size();
+  }
+  void Append(char c) {
+    *Room(1) = c;
+    ++size_;
+  }
+  template <typename Integer>
+  void AppendInteger(Integer value) {
+    constexpr std::size_t kDigits = 24;
+    char* at = Room(kDigits);
+    size_ = static_cast<std::size_t>(std::to_chars(at, at + kDigits, value).ptr - buffer_.get());
+  }
+  void AppendFlag(bool flag) { Append(flag ? "true" : "false"); }
+  // A JSON string. REQUIRES: text is UTF-8.
+  void AppendString(std::string_view text) {
+    char* at = Room(MaxJsonStringSize(text.size()));
+    size_ = static_cast<std::size_t>(WriteJsonString(at, text) - buffer_.get());
+  }
+  // Text as a string when it is UTF-8, else its bytes as {"base64":...}.
+  void AppendText(std::string_view bytes) {
+    char* at = Room(MaxJsonStringSize(bytes.size()));
+    if (char* end = WriteJsonText(at, bytes)) {
+      size_ = static_cast<std::size_t>(end - buffer_.get());
+      return;
+    }
+    Append("{\"base64\":");
+    AppendString(EncodeBase64(bytes));
+    Append('}');
+  }
+
+  void EndLine() {
+    Append('\n');
+    complete_ = size_;
+    if (complete_ >= kFlushSize) Flush();
+  }
+  // Hands the complete lines to the stream and drops the rest.
+  void Flush() {
+    out_.write(buffer_.get(), static_cast<std::streamsize>(complete_));
+    size_ = 0;
+    complete_ = 0;
+  }
+
+ private:
+  // Where `count` more bytes may be written.
+  char* Room(std::size_t count) {
+    if (capacity_ - size_ < count) Reserve(std::max(size_ + count, 2 * capacity_));
+    return buffer_.get() + size_;
+  }
+  void Reserve(std::size_t capacity) {
+    auto larger = std::make_unique_for_overwrite<char[]>(capacity);
+    if (size_ > 0) std::memcpy(larger.get(), buffer_.get(), size_);
+    buffer_ = std::move(larger);
+    capacity_ = capacity;
+  }
+
+  std::ostream& out_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t capacity_ = 0;
+  std::size_t size_ = 0;
+  std::size_t complete_ = 0;
+};
+
+std::string_view AsText(std::span<const std::uint8_t> bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+std::string_view AsText(std::span<const std::byte> bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
 
 std::string Hex(unsigned value) {
   char text[8];
-  std::snprintf(text, sizeof text, "0x%02x", value);
-  return text;
+  const int length = std::snprintf(text, sizeof text, "0x%02x", value);
+  return std::string(text, static_cast<std::size_t>(length));
+}
+
+std::string TwoDigits(int value) {
+  char text[16];
+  const int length = std::snprintf(text, sizeof text, "%02d", value);
+  return std::string(text, static_cast<std::size_t>(length));
 }
 
 std::string JsonNumber(double value) {
-  if (!std::isfinite(value)) return "null";
   char text[32];
   const auto [end, error] = std::to_chars(text, text + sizeof text, value);
-  return error == std::errc() ? std::string(text, end) : "null";
-}
-
-std::string JsonText(std::string_view bytes) {
-  if (IsValidUtf8(bytes)) return JsonString(bytes);
-  return "{\"base64\":" + JsonString(EncodeBase64(bytes)) + "}";
+  if (!std::isfinite(value) || error != std::errc()) return "null";
+  return std::string(text, end);
 }
 
 std::string JsonBinary(std::string_view bytes) {
@@ -51,203 +132,235 @@ std::string JsonBinary(std::string_view bytes) {
 // The runtime's date-time value (days since 1899-12-30, the fraction the time of day) as
 // "YYYY-MM-DD", followed by "Thh:mm:ss" and ".mmm" when with_time.
 std::string DateTimeText(double days_since_1899, bool with_time) {
+  using namespace std::chrono;
+  constexpr double kMillisecondsPerDay = 86400000.0;
   if (!std::isfinite(days_since_1899) || std::fabs(days_since_1899) > 3.0e6) return "null";
   const double whole_days = std::floor(days_since_1899);
-  auto milliseconds =
-      static_cast<long long>(std::llround((days_since_1899 - whole_days) * kMillisecondsPerDay));
-  auto days = static_cast<long long>(whole_days);
-  if (milliseconds >= static_cast<long long>(kMillisecondsPerDay)) {
-    ++days;
-    milliseconds = 0;
+  sys_days day = sys_days{1899y / December / 30} + days{static_cast<long long>(whole_days)};
+  milliseconds time_of_day{std::llround((days_since_1899 - whole_days) * kMillisecondsPerDay)};
+  if (time_of_day >= days{1}) {
+    day += days{1};
+    time_of_day = milliseconds{0};
   }
-  // Civil date from days since 1970-01-01, after Howard Hinnant's civil_from_days.
-  constexpr long long kOriginToUnixEpoch = 25569;
-  const long long z = days - kOriginToUnixEpoch + 719468;
-  const long long era = (z >= 0 ? z : z - 146096) / 146097;
-  const long long day_of_era = z - era * 146097;
-  const long long year_of_era =
-      (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
-  const long long day_of_year =
-      day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
-  const long long shifted_month = (5 * day_of_year + 2) / 153;
-  const long long day = day_of_year - (153 * shifted_month + 2) / 5 + 1;
-  const long long month = shifted_month < 10 ? shifted_month + 3 : shifted_month - 9;
-  const long long year = year_of_era + era * 400 + (month <= 2);
+  const year_month_day date{day};
   char text[48];
-  int length = std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld", year, month, day);
+  int length =
+      std::snprintf(text, sizeof text, "\"%04d-%02u-%02u", static_cast<int>(date.year()),
+                    static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
   if (with_time) {
-    const long long seconds = milliseconds / 1000;
-    length += std::snprintf(text + length, sizeof text - length, "T%02lld:%02lld:%02lld",
-                            seconds / 3600, seconds / 60 % 60, seconds % 60);
-    if (milliseconds % 1000 != 0) {
-      std::snprintf(text + length, sizeof text - length, ".%03lld", milliseconds % 1000);
+    const hh_mm_ss clock{time_of_day};
+    length += std::snprintf(text + length, sizeof text - length, "T%02d:%02d:%02d",
+                            static_cast<int>(clock.hours().count()),
+                            static_cast<int>(clock.minutes().count()),
+                            static_cast<int>(clock.seconds().count()));
+    if (clock.subseconds() != milliseconds{0}) {
+      length += std::snprintf(text + length, sizeof text - length, ".%03d",
+                              static_cast<int>(clock.subseconds().count()));
     }
   }
-  return JsonString(text);
+  return std::string(text, static_cast<std::size_t>(length)) + '"';
 }
 
 class TableDumper {
  public:
   TableDumper(const std::filesystem::path& table, std::ostream& out)
-      : name_(table.string()), out_(out) {
-    file_.Open(name_, /*read_only=*/true, /*exclusive=*/false);
-    fixed_header_.resize(tf::kFixedHeaderSize);
-    file_.ReadAt(0, fixed_header_.data(), fixed_header_.size());  // as stored, zeros past the end
-    std::set<std::string> used;  // upper case: names that differ only in case are the same
-    const auto& fields = file_.Fields();
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-      if (static_cast<int>(i) == file_.NullFlagsField()) continue;
-      const std::string name = DecodeCodePage(fields[i].stored_name, file_.FileCodePage());
-      std::string unique = name;
-      for (int suffix = 2; used.contains(UpperAscii(unique)); ++suffix) {
-        unique = name + std::to_string(suffix);
-      }
-      used.insert(UpperAscii(unique));
-      shown_.push_back({i, std::move(unique)});
+      : name_(table.string()), lines_(out) {
+    const std::filesystem::path full = std::filesystem::absolute(table);
+    table_.SetReadOnly(true);
+    table_.SetExclusive(false);
+    table_.SetShowDeleted(true);
+    table_.SetSequentialScan(true);
+    table_.SetFilePath(full.parent_path().string());
+    table_.SetTableName(full.filename().string());
+    table_.Open();
+    header_ = table_.HeaderFacts();
+    for (const auto& field : table_.Fields()) {
+      const dbf::TFieldFacts facts = table_.FieldFacts(*field);
+      if (facts.null_flags) continue;
+      std::string key = DecodeCodePage(facts.stored_name, header_.code_page) + facts.name_suffix;
+      std::string quoted_key = JsonString(key);
+      shown_.push_back({field.get(), facts.type_letter, std::move(key), std::move(quoted_key),
+                        facts.stored_width, facts.decimals});
     }
   }
 
+  // The lines complete before an error are written all the same.
   void Dump() {
-    WriteHeader();
-    std::vector<std::uint8_t> record(file_.RecordLength());
-    const std::int32_t total = file_.RecordTotal();
-    for (std::int32_t number = 1; number <= total; ++number) {
-      std::fill(record.begin(), record.end(), 0);
-      file_.ReadRecord(number, record);
-      WriteRecord(number, record);
+    try {
+      WriteHeader();
+      const std::int32_t total = table_.RecordTotal();
+      for (std::int32_t number = 1; number <= total; ++number) {
+        table_.GoToRecord(number);
+        if (table_.CurrentRecordNumber() != number) {
+          throw toolkit::Exception("the table ends at record " + std::to_string(number) +
+                                   " although it held " + std::to_string(total) +
+                                   " when the dump began");
+        }
+        WriteRecord(number);
+      }
+    } catch (...) {
+      lines_.Flush();
+      throw;
     }
+    lines_.Flush();
   }
 
  private:
+  struct ShownField {
+    const dbf::TField* field;
+    char type_letter;
+    std::string key;
+    std::string quoted_key;  // as a JSON string
+    int stored_width;
+    int decimals;
+  };
+
   void WriteHeader() {
-    const std::uint8_t* header = fixed_header_.data();
-    out_ << "{\"table\":" << JsonText(name_) << ",\"version\":\"" << Hex(header[tf::kVersionOffset])
-         << "\",\"level\":" << file_.Level() << ",\"last_update\":\""
-         << 1900 + header[tf::kDateOffset] << '-' << TwoDigits(header[tf::kDateOffset + 1]) << '-'
-         << TwoDigits(header[tf::kDateOffset + 2]) << "\",\"header_record_count\":"
-         << formats::DecodeFixed32LE(header + tf::kRecordCountOffset)
-         << ",\"records\":" << file_.RecordTotal() << ",\"header_length\":" << file_.HeaderLength()
-         << ",\"record_length\":" << file_.RecordLength() << ",\"language_driver_id\":\""
-         << Hex(header[tf::kLanguageDriverIdOffset]) << '"';
-    if (file_.Level() == 7) out_ << ",\"language_driver_name\":" << JsonText(DriverName());
-    out_ << ",\"code_page\":" << file_.FileCodePage() << ",\"production_index\":"
-         << (header[tf::kProductionIndexOffset] != 0 && file_.Level() != 25 ? "true" : "false")
-         << ",\"memo_file\":";
-    if (const dbf::TMemoFile* memo = file_.MemoFile()) {
-      const bool exists = dynamic_cast<const dbf::TNullMemoFile*>(memo) == nullptr;
-      out_ << "{\"name\":" << JsonText(file_.MemoFileName())
-           << ",\"exists\":" << (exists ? "true" : "false")
-           << ",\"block_length\":" << memo->BlockLength() << '}';
+    JsonLines& out = lines_;
+    out.Append("{\"table\":");
+    out.AppendText(name_);
+    out.Append(",\"version\":\"" + Hex(header_.version) + "\",\"level\":");
+    out.AppendInteger(header_.level);
+    out.Append(",\"last_update\":\"");
+    out.AppendInteger(1900 + header_.update_year);
+    out.Append('-' + TwoDigits(header_.update_month) + '-' + TwoDigits(header_.update_day));
+    out.Append("\",\"header_record_count\":");
+    out.AppendInteger(header_.stated_record_count);
+    out.Append(",\"records\":");
+    out.AppendInteger(table_.RecordTotal());
+    out.Append(",\"header_length\":");
+    out.AppendInteger(header_.header_length);
+    out.Append(",\"record_length\":");
+    out.AppendInteger(header_.record_length);
+    out.Append(",\"language_driver_id\":\"" + Hex(header_.language_driver_id) + '"');
+    if (header_.level == 7) {
+      out.Append(",\"language_driver_name\":");
+      out.AppendText(header_.language_driver_name);
+    }
+    out.Append(",\"code_page\":");
+    out.AppendInteger(header_.code_page);
+    out.Append(",\"production_index\":");
+    out.AppendFlag(header_.production_index);
+    out.Append(",\"memo_file\":");
+    if (const auto& memo = header_.memo_file) {
+      // Beside the table as it was named.
+      const std::filesystem::path memo_name = std::filesystem::path(name_).replace_filename(
+          std::filesystem::path(memo->name).filename());
+      out.Append("{\"name\":");
+      out.AppendText(memo_name.string());
+      out.Append(",\"exists\":");
+      out.AppendFlag(memo->exists);
+      out.Append(",\"block_length\":");
+      out.AppendInteger(memo->block_length);
+      out.Append('}');
     } else {
-      out_ << "null";
+      out.Append("null");
     }
-    out_ << ",\"fields\":[";
+    out.Append(",\"fields\":[");
     for (std::size_t k = 0; k < shown_.size(); ++k) {
-      const dbf::TDbfFieldDef& field = file_.Fields()[shown_[k].index];
-      if (k > 0) out_ << ',';
-      out_ << "{\"name\":" << JsonString(shown_[k].key)
-           << ",\"type\":" << JsonText(std::string(1, field.type_letter))
-           << ",\"width\":" << field.stored_width << ",\"decimals\":" << field.decimals << '}';
+      const ShownField& shown = shown_[k];
+      if (k > 0) out.Append(',');
+      out.Append("{\"name\":");
+      out.AppendString(shown.key);
+      out.Append(",\"type\":");
+      out.AppendText(std::string(1, shown.type_letter));
+      out.Append(",\"width\":");
+      out.AppendInteger(shown.stored_width);
+      out.Append(",\"decimals\":");
+      out.AppendInteger(shown.decimals);
+      out.Append('}');
     }
-    out_ << "]}\n";
+    out.Append("]}");
+    out.EndLine();
   }
 
-  static std::string TwoDigits(int value) {
-    // Appended piece by piece: GCC 12 at -O3 takes "literal" + std::string for an overlapping copy.
-    std::string digits = value < 10 ? "0" : "";
-    digits += std::to_string(value);
-    return digits;
-  }
-
-  std::string DriverName() const {
-    const std::vector<std::uint8_t>& header = file_.Header();
-    std::string driver;
-    for (std::size_t i = tf::kDriverNameOffset;
-         i < tf::kDriverNameOffset + tf::kDriverNameSize && i < header.size() && header[i] != 0;
-         ++i) {
-      driver += static_cast<char>(header[i]);
-    }
-    return driver;
-  }
-
-  void WriteRecord(std::int32_t number, std::span<const std::uint8_t> record) {
-    const bool deleted = !record.empty() && record[0] == tf::kDeletedFlag;
-    out_ << "{\"record\":" << number << ",\"deleted\":" << (deleted ? "true" : "false")
-         << ",\"values\":{";
-    const std::span<const std::uint8_t> null_flags = file_.NullFlagsCell(record);
+  void WriteRecord(std::int32_t number) {
+    JsonLines& out = lines_;
+    out.Append("{\"record\":");
+    out.AppendInteger(number);
+    out.Append(",\"deleted\":");
+    out.AppendFlag(table_.CurrentRecordDeleted());
+    out.Append(",\"values\":{");
     for (std::size_t k = 0; k < shown_.size(); ++k) {
-      const dbf::TDbfFieldDef& field = file_.Fields()[shown_[k].index];
-      if (k > 0) out_ << ',';
-      out_ << JsonString(shown_[k].key) << ':';
-      if (dbf::NullFlagBit(null_flags, field.null_position)) {
-        out_ << "null";
-      } else {
-        out_ << ValueOf(field, dbf::ValueBytesOf(record, field, null_flags));
-      }
+      if (k > 0) out.Append(',');
+      out.Append(shown_[k].quoted_key);
+      out.Append(':');
+      AppendValue(shown_[k]);
     }
-    out_ << "}}\n";
+    out.Append("}}");
+    out.EndLine();
   }
 
-  bool IsMemoCell(const dbf::TDbfFieldDef& field) const {
-    return field.type_letter == 'M' || field.type_letter == 'G' ||
-           (field.type_letter == 'B' && file_.Level() != 25) ||
-           (field.type_letter == 'W' && field.field_type == dbf::ftBlob);
+  void AppendValue(const ShownField& shown) {
+    const dbf::TField& field = *shown.field;
+    if (field.IsBlob()) {
+      AppendMemoValue(shown);
+      return;
+    }
+    const std::optional<std::span<const std::uint8_t>> cell = table_.RawCell(field);
+    if (!cell) {
+      lines_.Append("null");  // the null flag is set
+      return;
+    }
+    const std::string_view bytes = AsText(*cell);
+    if (field.DataType() == dbf::ftUnknown) {
+      lines_.Append("{\"base64\":");
+      lines_.AppendString(EncodeBase64(bytes));
+      lines_.Append('}');
+      return;
+    }
+    switch (shown.type_letter) {
+      case 'Q':
+      case '0':
+        lines_.Append(JsonBinary(bytes));
+        return;
+      case 'V':
+        lines_.AppendText(bytes);
+        return;
+      default:
+        AppendScalar(shown, table_.FieldValue(field));
+    }
   }
 
-  static std::string UpperAscii(std::string text) {
-    for (char& c : text) {
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  void AppendScalar(const ShownField& shown, const dbf::CellValue& value) {
+    const auto* text = std::get_if<std::string>(&value);
+    if (shown.type_letter == 'C') {
+      lines_.AppendText(text != nullptr ? std::string_view(*text) : std::string_view());
+    } else if (const auto* flag = std::get_if<bool>(&value)) {
+      lines_.AppendFlag(*flag);
+    } else if (const auto* integer = std::get_if<std::int64_t>(&value)) {
+      lines_.AppendInteger(*integer);
+    } else if (const auto* real = std::get_if<double>(&value)) {
+      lines_.Append(JsonNumber(*real));
+    } else if (const auto* moment = std::get_if<dbf::CellDateTime>(&value)) {
+      lines_.Append(DateTimeText(moment->days_since_1899, shown.type_letter != 'D'));
+    } else if (text != nullptr) {
+      lines_.AppendText(*text);
+    } else {
+      lines_.Append("null");
     }
-    return text;
   }
 
-  std::string ValueOf(const dbf::TDbfFieldDef& field, std::span<const std::uint8_t> cell) {
-    if (IsMemoCell(field)) return MemoValueOf(field, cell);
-    const std::string_view bytes(reinterpret_cast<const char*>(cell.data()), cell.size());
-    if (field.field_type == dbf::ftUnknown) {
-      return "{\"base64\":" + JsonString(EncodeBase64(bytes)) + "}";
+  // Memo text as text; the values of binary and OLE fields by their length and digest.
+  void AppendMemoValue(const ShownField& shown) {
+    if (table_.IsNull(*shown.field)) {
+      lines_.Append("null");
+      return;
     }
-    if (field.type_letter == 'Q') return JsonBinary(bytes);
-    if (field.type_letter == 'V') return JsonText(bytes);
-    const dbf::CellValue value = dbf::DecodeScalarCell(cell, field, file_.Level());
-    if (field.type_letter == 'C') {
-      const auto* text = std::get_if<std::string>(&value);
-      return JsonText(text != nullptr ? *text : std::string());
+    const dbf::TBlobHandle value = table_.OpenValueStream(*shown.field);
+    const std::string_view bytes = AsText(value->Bytes());
+    if (shown.type_letter == 'M') {
+      lines_.AppendText(bytes);
+    } else {
+      lines_.Append(JsonBinary(bytes));
     }
-    if (field.type_letter == '0') {
-      return JsonBinary(std::string(reinterpret_cast<const char*>(cell.data()), cell.size()));
-    }
-    if (const auto* flag = std::get_if<bool>(&value)) return *flag ? "true" : "false";
-    if (const auto* integer = std::get_if<std::int64_t>(&value)) return std::to_string(*integer);
-    if (const auto* real = std::get_if<double>(&value)) return JsonNumber(*real);
-    if (const auto* moment = std::get_if<dbf::CellDateTime>(&value)) {
-      return DateTimeText(moment->days_since_1899, field.type_letter != 'D');
-    }
-    if (const auto* text = std::get_if<std::string>(&value)) return JsonText(*text);
-    return "null";
-  }
-
-  std::string MemoValueOf(const dbf::TDbfFieldDef& field, std::span<const std::uint8_t> cell) {
-    const std::optional<std::int32_t> block = dbf::DecodeMemoBlock(cell, field, file_.Level());
-    if (!block) return "null";
-    memo_value_.Clear();
-    if (file_.MemoFile() != nullptr) file_.MemoFile()->ReadMemoValue(*block, memo_value_);
-    const std::span<const std::byte> bytes = memo_value_.Bytes();
-    const std::string_view value(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    return field.type_letter == 'M' ? JsonText(value) : JsonBinary(value);
   }
 
   std::string name_;
-  std::ostream& out_;
-  dbf::TDbfFile file_;
-  std::vector<std::uint8_t> fixed_header_;
-  // The fields listed (all but _NullFlags): their index and their key.
-  struct ShownField {
-    std::size_t index;
-    std::string key;
-  };
-  std::vector<ShownField> shown_;
-  dbf::TDbfBlobStream memo_value_{nullptr};
+  JsonLines lines_;
+  dbf::TDbf table_{"Dbf1"};
+  dbf::THeaderFacts header_;
+  std::vector<ShownField> shown_;  // every field but _NullFlags
 };
 
 }  // namespace

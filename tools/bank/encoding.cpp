@@ -2,8 +2,11 @@
 
 #include <iconv.h>
 
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "bank/question.h"
 
@@ -45,39 +48,29 @@ class Converter {
   iconv_t handle_;
 };
 
+// The offset of the first byte at or after `from` that is not ASCII, eight bytes at a time;
+// text.size() for none.
+std::size_t EndOfAscii(std::string_view text, std::size_t from) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080;
+  for (; text.size() - from >= sizeof(std::uint64_t); from += sizeof(std::uint64_t)) {
+    if (const std::uint64_t high = EightBytesAt(text.data() + from) & kHighBits; high != 0) {
+      return from + static_cast<std::size_t>(std::countr_zero(high)) / 8;
+    }
+  }
+  while (from < text.size() && static_cast<unsigned char>(text[from]) < 0x80) ++from;
+  return from;
+}
+
 }  // namespace
 
 std::optional<std::size_t> FirstNonUtf8Byte(std::string_view text) {
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[pos]);
-    if (lead < 0x80) {
-      ++pos;
-      continue;
-    }
-    std::size_t length;
-    unsigned char low = 0x80;   // the range of the second byte that avoids overlong forms,
-    unsigned char high = 0xBF;  // surrogates and code points beyond U+10FFFF
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      if (lead == 0xE0) low = 0xA0;
-      if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;
-    } else {
-      return pos;
-    }
-    if (text.size() - pos < length) return pos;
-    const auto second = static_cast<unsigned char>(text[pos + 1]);
-    if (second < low || second > high) return pos;
-    for (std::size_t i = 2; i < length; ++i) {
-      if ((static_cast<unsigned char>(text[pos + i]) & 0xC0) != 0x80) return pos;
-    }
-    pos += length;
+  for (std::size_t pos = EndOfAscii(text, 0); pos < text.size(); pos = EndOfAscii(text, pos)) {
+    // A run of characters of more than one byte.
+    do {
+      const std::size_t length = Utf8CharacterLength(text, pos);
+      if (length == 0) return pos;
+      pos += length;
+    } while (pos < text.size() && static_cast<unsigned char>(text[pos]) >= 0x80);
   }
   return std::nullopt;
 }

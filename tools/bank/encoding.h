@@ -2,11 +2,56 @@
 // encoding is converted with iconv when the teacher names its encoding.
 #pragma once
 
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace bank {
+
+// Eight bytes of text from `bytes` on as one word whose lowest byte is the first, for the
+// scanners that look at eight bytes at a time.
+inline std::uint64_t EightBytesAt(const char* bytes) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  return word;
+}
+
+// The length of the well-formed UTF-8 character that starts at text[pos]: 1 to 4 bytes; 0 when
+// the bytes there are not one (overlong forms, surrogates and code points beyond U+10FFFF
+// included). REQUIRES: pos < text.size(). Inline: the JSON writer asks for every character.
+inline std::size_t Utf8CharacterLength(std::string_view text, std::size_t pos) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data()) + pos;
+  const std::size_t left = text.size() - pos;
+  const unsigned char lead = bytes[0];
+  const auto is_continuation = [](unsigned char byte) { return (byte & 0xC0) == 0x80; };
+  if (lead < 0x80) return 1;
+  // Two bytes: by far the most common beyond ASCII in European scripts.
+  if (lead >= 0xC2 && lead <= 0xDF) return left >= 2 && is_continuation(bytes[1]) ? 2 : 0;
+  std::size_t length;
+  unsigned char low = 0x80;   // the range of the second byte that avoids overlong forms,
+  unsigned char high = 0xBF;  // surrogates and code points beyond U+10FFFF
+  if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (left < length || bytes[1] < low || bytes[1] > high) return 0;
+  for (std::size_t i = 2; i < length; ++i) {
+    if (!is_continuation(bytes[i])) return 0;
+  }
+  return length;
+}
 
 // The offset of the first byte that does not belong to a well-formed UTF-8 character
 // (overlong forms, surrogates and code points beyond U+10FFFF included); nothing for UTF-8.
