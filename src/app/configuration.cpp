@@ -7,6 +7,7 @@
 #include "app/assembly.h"
 #include "app/result_saving.h"
 #include "app/utf8_cut.h"
+#include "formats/text.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "toolkit/errors.h"
@@ -16,10 +17,6 @@ namespace app {
 namespace {
 
 constexpr char kChoiceTrue = 't';
-
-bool IsControlOrBlank(char c) {
-  return static_cast<unsigned char>(c) <= 32;
-}
 
 bool IsLineEndOrCtrlZ(char c) {
   return c == toolkit::kCarriageReturn || c == toolkit::kLineFeed || c == toolkit::kCtrlZ;
@@ -164,20 +161,12 @@ void ReadNaming(std::string_view file_kind, const std::string& path, Read read) 
 
 }  // namespace
 
-std::string TrimControlChars(std::string_view text) {
-  std::size_t first = 0;
-  std::size_t last = text.size();
-  while (first < last && IsControlOrBlank(text[first])) ++first;
-  while (last > first && IsControlOrBlank(text[last - 1])) --last;
-  return std::string(text.substr(first, last - first));
-}
-
 void ReadPathFile(toolkit::TextFileReader& path_file, TestState& state) {
   state.DataFolder = path_file.ReadText();
   path_file.FinishLine();
   state.ComputerLabel = path_file.ReadText();
   path_file.FinishLine();
-  state.DataFolder = TrimControlChars(state.DataFolder);
+  state.DataFolder = std::string(formats::TrimControlsAndBlanks(state.DataFolder));
 }
 
 std::string SettingsFilePath(std::string_view data_folder) {

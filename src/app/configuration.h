@@ -60,9 +60,6 @@ std::filesystem::path UserConfigurationFolder();
 // The full paths where the path file is looked for, in order.
 std::vector<std::filesystem::path> PathFileCandidates();
 
-// Removes every character of code 0 to 32 at both ends.
-std::string TrimControlChars(std::string_view text);
-
 // DataFolder (line 1, trimmed) and ComputerLabel (line 2, as read).
 void ReadPathFile(toolkit::TextFileReader& path_file, TestState& state);
 

@@ -11,6 +11,7 @@
 #include "dbview/picture_formats.h"
 #include "dbview/picture_value.h"
 #include "formats/question_bank.h"
+#include "formats/text.h"
 
 namespace app {
 namespace {
@@ -52,7 +53,7 @@ std::string Quoted(std::string_view text) {
 
 // Texts with nothing but characters of code 0 to 32 show (and are reported) as nothing.
 bool IsBlank(std::string_view text) {
-  return std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) <= 32; });
+  return std::ranges::all_of(text, formats::IsControlOrBlank);
 }
 
 class RecordReader {

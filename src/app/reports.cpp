@@ -4,6 +4,7 @@
 #include "app/question_fields.h"
 #include "app/utf8_cut.h"
 #include "formats/results_log_block.h"
+#include "formats/text.h"
 #include "toolkit/errors.h"
 
 namespace app {
@@ -17,10 +18,6 @@ constexpr std::string_view kDifferenceMarker = "*******";
 
 const char* FlagText(bool flag) {
   return flag ? "T" : "F";
-}
-
-bool IsTrimmedByte(char byte) {
-  return static_cast<unsigned char>(byte) <= 32;
 }
 
 bool IsForbiddenInFileName(char byte) {
@@ -78,9 +75,7 @@ std::string DateText(const toolkit::Date& date) {
 }
 
 std::string_view TrimStoredText(std::string_view text) {
-  while (!text.empty() && IsTrimmedByte(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsTrimmedByte(text.back())) text.remove_suffix(1);
-  return text;
+  return formats::TrimControlsAndBlanks(text);
 }
 
 std::string FileNameSafe(std::string_view piece) {

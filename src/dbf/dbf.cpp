@@ -10,8 +10,9 @@
 #include "dbf/dbf_file.h"
 #include "dbf/fields.h"
 #include "dbf/file_names.h"
-#include "dbf/table_format.h"
 #include "formats/coding.h"
+#include "formats/table_format.h"
+#include "formats/text.h"
 #include "platform/process.h"
 
 namespace dbf {
@@ -26,30 +27,14 @@ std::string& ProgramFolderOverride() {
   return folder;
 }
 
-char UpperAscii(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool SameFieldName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return UpperAscii(x) == UpperAscii(y);
-         });
-}
-
 // A hash of a field name that ignores the letter case of a to z (FNV-1a).
 std::uint64_t FieldNameHash(std::string_view name) {
   std::uint64_t hash = 14695981039346656037ull;
   for (char c : name) {
-    hash ^= static_cast<unsigned char>(UpperAscii(c));
+    hash ^= static_cast<unsigned char>(formats::AsciiUpper(c));
     hash *= 1099511628211ull;
   }
   return hash;
-}
-
-std::string UpperCaseAscii(std::string_view text) {
-  std::string upper(text);
-  std::transform(upper.begin(), upper.end(), upper.begin(), UpperAscii);
-  return upper;
 }
 
 [[noreturn]] void ThrowCast(const char* from, const char* to) {
@@ -90,8 +75,8 @@ bool ValueFlag(const CellValue& value) {
   struct Visitor {
     bool operator()(const CellNull&) const { ThrowCast("Null", "Boolean"); }
     bool operator()(const std::string& text) const {
-      if (SameFieldName(text, "TRUE")) return true;
-      if (SameFieldName(text, "FALSE")) return false;
+      if (formats::EqualsIgnoringAsciiCase(text, "TRUE")) return true;
+      if (formats::EqualsIgnoringAsciiCase(text, "FALSE")) return false;
       ThrowCast("String", "Boolean");
     }
     bool operator()(bool flag) const { return flag; }
@@ -153,7 +138,8 @@ struct TDbf::Impl {
     const std::int32_t number = cursor->PhysicalRecNo();
     if (number == 0 || !cursor->IsPresent(number)) return false;
     file->ReadRecord(number, record);
-    if (!show_deleted && !record.empty() && record[0] == table_format::kDeletedFlag) return false;
+    if (!show_deleted && !record.empty() && record[0] == formats::table_format::kDeletedFlag)
+      return false;
     has_record = true;
     current = number;
     return true;
@@ -285,10 +271,10 @@ struct TDbf::Impl {
     for (std::size_t i = 0; i < file_fields.size(); ++i) {
       const TDbfFieldDef& def = file_fields[i];
       std::string name = def.name;
-      for (int suffix = 2; taken.contains(UpperCaseAscii(name)); ++suffix) {
+      for (int suffix = 2; taken.contains(formats::AsciiUpper(name)); ++suffix) {
         name = def.name + std::to_string(suffix);
       }
-      taken.insert(UpperCaseAscii(name));
+      taken.insert(formats::AsciiUpper(name));
       const bool sized =
           def.field_type == ftString || def.field_type == ftBytes || def.field_type == ftUnknown;
       defs.push_back({name, def.field_type, sized ? def.width : 0, def.required});
@@ -462,7 +448,7 @@ const TField* TDbf::FindField(std::string_view name) const {
   auto it = std::lower_bound(index.begin(), index.end(), std::pair{hash, std::size_t{0}});
   for (; it != index.end() && it->first == hash; ++it) {
     const TField& field = *impl_->fields[it->second];
-    if (SameFieldName(field.FieldName(), name)) return &field;
+    if (formats::EqualsIgnoringAsciiCase(field.FieldName(), name)) return &field;
   }
   return nullptr;
 }
@@ -494,29 +480,31 @@ THeaderFacts TDbf::HeaderFacts() const {
   const TDbfFile& file = *impl_->file;
   // As the file holds it now: the engine adjusts its own copy (record count, memo flag, index
   // flag).
-  std::uint8_t fixed[table_format::kFixedHeaderSize] = {};
+  std::uint8_t fixed[formats::table_format::kFixedHeaderSize] = {};
   file.ReadAt(0, fixed, sizeof fixed);
   THeaderFacts facts;
-  facts.version = fixed[table_format::kVersionOffset];
+  facts.version = fixed[formats::table_format::kVersionOffset];
   facts.level = file.Level();
-  facts.update_year = fixed[table_format::kDateOffset];
-  facts.update_month = fixed[table_format::kDateOffset + 1];
-  facts.update_day = fixed[table_format::kDateOffset + 2];
-  facts.stated_record_count = formats::DecodeFixed32LE(fixed + table_format::kRecordCountOffset);
+  facts.update_year = fixed[formats::table_format::kDateOffset];
+  facts.update_month = fixed[formats::table_format::kDateOffset + 1];
+  facts.update_day = fixed[formats::table_format::kDateOffset + 2];
+  facts.stated_record_count =
+      formats::DecodeFixed32LE(fixed + formats::table_format::kRecordCountOffset);
   facts.header_length = file.HeaderLength();
   facts.record_length = file.RecordLength();
-  facts.language_driver_id = fixed[table_format::kLanguageDriverIdOffset];
+  facts.language_driver_id = fixed[formats::table_format::kLanguageDriverIdOffset];
   if (file.Level() == 7) {
     const std::vector<std::uint8_t>& header = file.Header();
-    for (std::size_t i = table_format::kDriverNameOffset;
-         i < table_format::kDriverNameOffset + table_format::kDriverNameSize && i < header.size() &&
-         header[i] != 0;
+    for (std::size_t i = formats::table_format::kDriverNameOffset;
+         i < formats::table_format::kDriverNameOffset + formats::table_format::kDriverNameSize &&
+         i < header.size() && header[i] != 0;
          ++i) {
       facts.language_driver_name += static_cast<char>(header[i]);
     }
   }
   facts.code_page = file.FileCodePage();
-  facts.production_index = fixed[table_format::kProductionIndexOffset] != 0 && file.Level() != 25;
+  facts.production_index =
+      fixed[formats::table_format::kProductionIndexOffset] != 0 && file.Level() != 25;
   if (const TMemoFile* memo = file.MemoFile()) {
     facts.memo_file =
         TMemoFileFacts{file.MemoFileName(), dynamic_cast<const TNullMemoFile*>(memo) == nullptr,
@@ -539,7 +527,7 @@ TFieldFacts TDbf::FieldFacts(const TField& field) const {
 
 bool TDbf::CurrentRecordDeleted() const {
   return impl_->Active() && impl_->has_record && !impl_->record.empty() &&
-         impl_->record[0] == table_format::kDeletedFlag;
+         impl_->record[0] == formats::table_format::kDeletedFlag;
 }
 
 std::optional<std::span<const std::uint8_t>> TDbf::RawCell(const TField& field) const {

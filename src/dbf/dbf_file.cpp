@@ -1,7 +1,6 @@
 #include "dbf/dbf_file.h"
 
 #include <algorithm>
-#include <cctype>
 #include <limits>
 
 #include "dbf/cell_decoding.h"
@@ -9,13 +8,14 @@
 #include "dbf/errors.h"
 #include "dbf/file_names.h"
 #include "dbf/globals.h"
-#include "dbf/table_format.h"
 #include "formats/coding.h"
+#include "formats/table_format.h"
+#include "formats/text.h"
 #include "platform/local_time.h"
 
 namespace dbf {
 
-namespace tf = table_format;
+namespace tf = formats::table_format;
 
 namespace {
 
@@ -29,10 +29,7 @@ constexpr std::size_t kScanChunkSize = 65536;
 std::string ExistingCompanion(const std::string& table_file, const std::string& extension) {
   const std::string lower = ChangeFileExt(table_file, extension);
   if (IsExistingFile(lower)) return lower;
-  std::string upper_extension = extension;
-  std::transform(upper_extension.begin(), upper_extension.end(), upper_extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  const std::string upper = ChangeFileExt(table_file, upper_extension);
+  const std::string upper = ChangeFileExt(table_file, formats::AsciiUpper(extension));
   if (IsExistingFile(upper)) return upper;
   return {};
 }

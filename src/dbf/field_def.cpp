@@ -3,12 +3,13 @@
 #include <algorithm>
 
 #include "dbf/code_page.h"
-#include "dbf/table_format.h"
 #include "formats/coding.h"
+#include "formats/table_format.h"
+#include "formats/text.h"
 
 namespace dbf {
 
-namespace tf = table_format;
+namespace tf = formats::table_format;
 
 namespace {
 
@@ -42,8 +43,8 @@ std::string UpperCaseName(std::string text, int code_page) {
     char& c = text[i];
     if (IsLeadByte(code_page, static_cast<unsigned char>(c))) {
       ++i;
-    } else if (c >= 'a' && c <= 'z') {
-      c = static_cast<char>(c - 'a' + 'A');
+    } else {
+      c = formats::AsciiUpper(c);
     }
   }
   return text;
@@ -82,8 +83,7 @@ TDbfFieldDef ReadDescriptor(const std::uint8_t* descriptor, int level, bool curr
     def.stored_width = descriptor[tf::kWidthOffset];
     stored_decimals = descriptor[tf::kDecimalsOffset];
   }
-  if (letter >= 'a' && letter <= 'z') letter = static_cast<std::uint8_t>(letter - 'a' + 'A');
-  def.type_letter = static_cast<char>(letter);
+  def.type_letter = formats::AsciiUpper(static_cast<char>(letter));
   if (def.type_letter == kAlternateStringLetter) def.type_letter = 'C';
   if (level == 25 && def.type_letter == 'C') {
     def.stored_width += 256 * stored_decimals;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "formats/ascii.h"
+#include "formats/text.h"
 
 namespace formats::question_bank {
 namespace {

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "formats/text.h"
+
 namespace toolkit {
 namespace {
 
@@ -28,16 +30,13 @@ std::string ToUtf8(const QString& text) {
   return text.toStdString();
 }
 
-bool IsUtf8Continuation(char byte) {
-  return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
-}
-
 // What a memo shows of its text: at most TMemo::kMaxShownBytes (not ending inside a UTF-8
 // character), with lines longer than TMemo::kMaxShownLineLength broken into pieces.
 QString ShownText(const std::string& text) {
   std::size_t length = std::min(text.size(), TMemo::kMaxShownBytes);
   for (int step = 0;
-       step < 3 && length < text.size() && length > 0 && IsUtf8Continuation(text[length]); ++step)
+       step < 3 && length < text.size() && length > 0 && formats::IsUtf8Continuation(text[length]);
+       ++step)
     --length;
   const QString whole = QString::fromUtf8(text.data(), static_cast<qsizetype>(length));
   QString shown;

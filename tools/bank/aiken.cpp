@@ -5,6 +5,7 @@
 #include "bank/encoding.h"
 #include "bank/source_text.h"
 #include "bank/text_markup.h"
+#include "formats/text.h"
 
 namespace bank {
 namespace {
@@ -16,10 +17,6 @@ std::string_view Trimmed(std::string_view text) {
   if (first == std::string_view::npos) return {};
   const std::size_t last = text.find_last_not_of(" \t\f\v");
   return text.substr(first, last - first + 1);
-}
-
-char AsciiUpper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 struct AnswerLine {
@@ -39,7 +36,7 @@ std::optional<AnswerLine> AsAnswerLine(std::string_view line) {
 std::optional<std::string_view> AsAnswerKey(std::string_view line) {
   if (line.size() < kAnswerKeyword.size()) return std::nullopt;
   for (std::size_t i = 0; i < kAnswerKeyword.size(); ++i) {
-    if (AsciiUpper(line[i]) != kAnswerKeyword[i]) return std::nullopt;
+    if (formats::AsciiUpper(line[i]) != kAnswerKeyword[i]) return std::nullopt;
   }
   const std::string_view rest = Trimmed(line.substr(kAnswerKeyword.size()));
   if (rest.empty() || rest[0] != ':') return std::nullopt;
@@ -120,7 +117,7 @@ class AikenReader {
     std::string right;
     for (char c : letters) {
       if (c == ',' || c == ' ' || c == '\t') continue;
-      const char letter = AsciiUpper(c);
+      const char letter = formats::AsciiUpper(c);
       if (letter < 'A' || letter >= static_cast<char>('A' + answers_.size())) {
         return Fail(number,
                     std::string("the ANSWER: line names ") + c +

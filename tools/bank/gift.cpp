@@ -7,6 +7,7 @@
 #include "bank/encoding.h"
 #include "bank/source_text.h"
 #include "bank/text_markup.h"
+#include "formats/text.h"
 
 namespace bank {
 namespace {
@@ -226,10 +227,8 @@ class GiftQuestionReader {
 
   // T, TRUE, F or FALSE (in any letter case) before any feedback: whether it says true.
   std::optional<bool> TrueFalseWord(std::size_t from, std::size_t to) const {
-    std::string word = text_.TrimmedText(from, text_.Find('#', from, to));
-    for (char& c : word) {
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
+    const std::string word =
+        formats::AsciiUpper(text_.TrimmedText(from, text_.Find('#', from, to)));
     if (word == "T" || word == "TRUE") return true;
     if (word == "F" || word == "FALSE") return false;
     return std::nullopt;

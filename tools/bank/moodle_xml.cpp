@@ -13,6 +13,7 @@
 #include "bank/encoding.h"
 #include "bank/source_text.h"
 #include "bank/text_markup.h"
+#include "formats/text.h"
 
 namespace bank {
 namespace {
@@ -25,13 +26,6 @@ std::string Utf8(const QString& text) {
 }
 std::string Utf8(QStringView text) {
   return text.toString().toStdString();
-}
-
-std::string AsciiLower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
 }
 
 TextMarkup MarkupOfFormat(const std::string& format) {
@@ -74,7 +68,7 @@ std::string DeclaredEncoding(std::string_view xml) {
   if (open == std::string_view::npos) return {};
   const std::size_t close = declaration.find(declaration[open], open + 1);
   if (close == std::string_view::npos) return {};
-  return AsciiLower(std::string(declaration.substr(open + 1, close - open - 1)));
+  return formats::AsciiLower(declaration.substr(open + 1, close - open - 1));
 }
 
 // A text element of the quiz with the files embedded beside it.
@@ -162,7 +156,7 @@ class MoodleXmlReader {
       } else if (xml_.name() == u"questiontext") {
         elements.text = ReadRichText(elements);
       } else if (xml_.name() == u"single") {
-        const std::string single = AsciiLower(Utf8(xml_.readElementText()));
+        const std::string single = formats::AsciiLower(Utf8(xml_.readElementText()));
         question.single = single != "false" && single != "0";
       } else if (xml_.name() == u"answer" && has_answers) {
         const double weight = ReadFraction(elements);
@@ -233,7 +227,7 @@ class MoodleXmlReader {
     question.type = kMultipleChoice;
     question.single = true;
     for (SourceAnswer& answer : question.answers) {
-      const std::string word = AsciiLower(answer.text);
+      const std::string word = formats::AsciiLower(answer.text);
       if (word == "true") answer.text = "True";
       if (word == "false") answer.text = "False";
     }

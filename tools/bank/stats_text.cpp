@@ -3,15 +3,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "formats/text.h"
+
 namespace bank {
-namespace {
-
-bool IsContinuationByte(char byte) {
-  return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
-}
-
-}  // namespace
-
 std::string FormatFixed(double value, int decimals) {
   if (!std::isfinite(value)) return "-";
   char text[64];
@@ -28,7 +22,7 @@ std::string TextStart(std::string_view text, std::size_t max_bytes) {
   bool cut = false;
   if (text.size() > max_bytes) {
     std::size_t end = max_bytes;
-    while (end > 0 && IsContinuationByte(text[end])) --end;
+    while (end > 0 && formats::IsUtf8Continuation(text[end])) --end;
     text = text.substr(0, end);
     cut = true;
   }

@@ -7,6 +7,7 @@
 
 #include "bank/question.h"
 #include "bank/script_characters.h"
+#include "formats/text.h"
 
 namespace bank {
 namespace {
@@ -50,14 +51,10 @@ bool IsHtmlSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
 
-char AsciiLower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool StartsWithNoCase(std::string_view text, std::size_t pos, std::string_view prefix) {
   if (text.size() - pos < prefix.size()) return false;
   for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (AsciiLower(text[pos + i]) != prefix[i]) return false;
+    if (formats::AsciiLower(text[pos + i]) != prefix[i]) return false;
   }
   return true;
 }
@@ -81,8 +78,8 @@ std::optional<std::pair<std::string, std::size_t>> EntityAt(std::string_view tex
       int digit;
       if (c >= '0' && c <= '9') {
         digit = c - '0';
-      } else if (hex && AsciiLower(c) >= 'a' && AsciiLower(c) <= 'f') {
-        digit = AsciiLower(c) - 'a' + 10;
+      } else if (hex && formats::AsciiLower(c) >= 'a' && formats::AsciiLower(c) <= 'f') {
+        digit = formats::AsciiLower(c) - 'a' + 10;
       } else {
         return std::nullopt;
       }
@@ -231,7 +228,7 @@ class MarkupReader {
     std::string name;
     while (p < in_.size() &&
            (IsAsciiLetter(in_[p]) || std::isdigit(static_cast<unsigned char>(in_[p])))) {
-      name += AsciiLower(in_[p++]);
+      name += formats::AsciiLower(in_[p++]);
     }
     std::string src;
     bool has_src = false;
@@ -311,7 +308,7 @@ class MarkupReader {
       std::string attribute;
       while (p < in_.size() && !IsHtmlSpace(in_[p]) && in_[p] != '=' && in_[p] != '>' &&
              in_[p] != '/') {
-        attribute += AsciiLower(in_[p++]);
+        attribute += formats::AsciiLower(in_[p++]);
       }
       if (attribute.empty()) attribute += in_[p++];  // a stray '=': step over it
       while (p < in_.size() && IsHtmlSpace(in_[p])) ++p;

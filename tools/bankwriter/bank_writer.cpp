@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cctype>
 #include <chrono>
 #include <fstream>
 #include <stdexcept>
@@ -10,43 +9,27 @@
 #include "formats/coding.h"
 #include "formats/memo_format.h"
 #include "formats/question_bank.h"
+#include "formats/table_format.h"
+#include "formats/text.h"
 
 namespace bankwriter {
 
 namespace {
 
-// Table file header (all levels).
-constexpr std::size_t kVersionOffset = 0;          // 1-byte version
-constexpr std::size_t kDateOffset = 1;             // 3 bytes: year - 1900, month, day
-constexpr std::size_t kRecordCountOffset = 4;      // 32-bit LE record count
-constexpr std::size_t kHeaderLengthOffset = 8;     // 16-bit LE bytes before the first record
-constexpr std::size_t kRecordLengthOffset = 10;    // 16-bit LE bytes per record
-constexpr std::size_t kLanguageDriverOffset = 29;  // 1-byte language driver ID
-constexpr std::size_t kFixedHeaderSize = 32;
-// Level 7: 32-byte language driver name, 4 reserved bytes, then 48-byte descriptors.
-constexpr std::size_t kLevel7DriverNameOffset = 32;
-constexpr std::size_t kLevel7DescriptorStart = 68;
-constexpr std::size_t kLevel7DescriptorSize = 48;
-constexpr std::size_t kDescriptorSize = 32;
-constexpr std::uint8_t kDescriptorTerminator = 0x0D;
-constexpr std::uint8_t kEndOfFile = 0x1A;
+namespace tf = formats::table_format;
+namespace mf = formats::memo_format;
+
 constexpr std::size_t kVisualFoxProBacklinkSize = 263;
 // The date written into every header: 2024-01-15, so that fixtures are reproducible.
 constexpr std::uint8_t kFixedDate[3] = {124, 1, 15};
-
-namespace mf = formats::memo_format;
 
 // Visual FoxPro 9: the version byte of tables with varchar, varbinary or blob fields, and the
 // _NullFlags field (type 0, flags: a system field holding binary data).
 constexpr std::uint8_t kVisualFoxPro9Version = 0x32;
 constexpr std::uint8_t kNullFlagsFieldFlags = 0x05;
 
-char UpperLetter(char type) {
-  return static_cast<char>(std::toupper(static_cast<unsigned char>(type)));
-}
-
 bool IsVariableLength(int level, const FieldSpec& field) {
-  const char type = UpperLetter(field.type);
+  const char type = formats::AsciiUpper(field.type);
   return level == 25 && (type == 'V' || type == 'Q');
 }
 
@@ -55,7 +38,7 @@ bool IsNullCapable(int level, const FieldSpec& field) {
 }
 
 bool IsBinaryCell(int level, char type) {
-  switch (UpperLetter(type)) {
+  switch (formats::AsciiUpper(type)) {
     case 'I':
     case '+':
     case 'O':
@@ -129,7 +112,7 @@ int TableWriter::AddRecord(std::vector<Cell> cells, bool deleted) {
 }
 
 bool TableWriter::IsMemoField(const FieldSpec& field) const {
-  const char type = UpperLetter(field.type);
+  const char type = formats::AsciiUpper(field.type);
   return type == 'M' || type == 'G' || (type == 'B' && level_ != 25) ||
          (type == 'W' && level_ == 25);
 }
@@ -138,9 +121,7 @@ std::vector<FieldSpec> TableWriter::StoredFields() const {
   std::vector<FieldSpec> fields = fields_;
   const int bits = NullFlagBits();
   const bool declared = std::any_of(fields_.begin(), fields_.end(), [](const FieldSpec& field) {
-    std::string name = field.name;
-    for (char& c : name) c = UpperLetter(c);
-    return name == "_NULLFLAGS";
+    return formats::EqualsIgnoringAsciiCase(field.name, "_NULLFLAGS");
   });
   if (bits > 0 && !declared) {
     fields.push_back({"_NullFlags", '0', (bits + 7) / 8, 0, kNullFlagsFieldFlags});
@@ -185,7 +166,8 @@ std::uint8_t TableWriter::VersionByte() const {
   if (version_byte_) return *version_byte_;
   const bool visual_foxpro_9 =
       std::any_of(fields_.begin(), fields_.end(), [this](const FieldSpec& field) {
-        return IsVariableLength(level_, field) || (level_ == 25 && UpperLetter(field.type) == 'W');
+        return IsVariableLength(level_, field) ||
+               (level_ == 25 && formats::AsciiUpper(field.type) == 'W');
       });
   switch (level_) {
     case 3:
@@ -216,7 +198,7 @@ std::uint16_t TableWriter::LayoutBlockLength() const {
 
 int TableWriter::StoredWidth(const FieldSpec& field) const {
   if (field.width > 0) return field.width;
-  switch (UpperLetter(field.type)) {
+  switch (formats::AsciiUpper(field.type)) {
     case 'D':
     case 'O':
     case '@':
@@ -310,7 +292,7 @@ void TableWriter::EmitMemo(std::vector<std::uint8_t>& out) const {
 std::string TableWriter::CellBytes(const FieldSpec& field, const Cell& cell,
                                    std::uint32_t block) const {
   const int width = StoredWidth(field);
-  const char type = UpperLetter(field.type);
+  const char type = formats::AsciiUpper(field.type);
   switch (cell.kind) {
     case Cell::Kind::kBlank:
     case Cell::Kind::kNull:
@@ -351,8 +333,8 @@ std::string TableWriter::CellBytes(const FieldSpec& field, const Cell& cell,
 Bytes TableWriter::TableBytes() const {
   const std::vector<FieldSpec> fields = StoredFields();
   const bool level7 = level_ == 7;
-  const std::size_t descriptor_start = level7 ? kLevel7DescriptorStart : kFixedHeaderSize;
-  const std::size_t descriptor_size = level7 ? kLevel7DescriptorSize : kDescriptorSize;
+  const std::size_t descriptor_start = level7 ? tf::kLevel7DescriptorStart : tf::kDescriptorStart;
+  const std::size_t descriptor_size = level7 ? tf::kLevel7DescriptorSize : tf::kDescriptorSize;
   const Bytes tail =
       header_tail_.value_or(level_ == 25 ? Bytes(kVisualFoxProBacklinkSize, 0) : Bytes{});
   const std::size_t header_length =
@@ -364,49 +346,55 @@ Bytes TableWriter::TableBytes() const {
   }
 
   Bytes out(header_length, 0);
-  out[kVersionOffset] = VersionByte();
-  std::copy(std::begin(kFixedDate), std::end(kFixedDate), out.begin() + kDateOffset);
-  formats::EncodeFixed32LE(&out[kRecordCountOffset], static_cast<std::uint32_t>(records_.size()));
-  formats::EncodeFixed16LE(&out[kHeaderLengthOffset], static_cast<std::uint16_t>(header_length));
-  formats::EncodeFixed16LE(&out[kRecordLengthOffset], static_cast<std::uint16_t>(record_length));
+  out[tf::kVersionOffset] = VersionByte();
+  std::copy(std::begin(kFixedDate), std::end(kFixedDate), out.begin() + tf::kDateOffset);
+  formats::EncodeFixed32LE(&out[tf::kRecordCountOffset],
+                           static_cast<std::uint32_t>(records_.size()));
+  formats::EncodeFixed16LE(&out[tf::kHeaderLengthOffset],
+                           static_cast<std::uint16_t>(header_length));
+  formats::EncodeFixed16LE(&out[tf::kRecordLengthOffset],
+                           static_cast<std::uint16_t>(record_length));
   // Level 4 is told from level 3 by a non-zero language driver ID.
-  out[kLanguageDriverOffset] = (level_ == 4 && language_driver_ == 0) ? 0x57 : language_driver_;
+  out[tf::kLanguageDriverIdOffset] =
+      (level_ == 4 && language_driver_ == 0) ? 0x57 : language_driver_;
   if (level7) {
-    const std::string name = language_driver_name_.substr(0, 32);
-    std::copy(name.begin(), name.end(), out.begin() + kLevel7DriverNameOffset);
+    const std::string name = language_driver_name_.substr(0, tf::kDriverNameSize);
+    std::copy(name.begin(), name.end(), out.begin() + tf::kDriverNameOffset);
   }
 
   std::uint32_t displacement = 1;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const FieldSpec& field = fields[i];
     std::uint8_t* descriptor = &out[descriptor_start + i * descriptor_size];
-    const std::string name = field.name.substr(0, level7 ? 31 : 10);
+    const std::string name =
+        field.name.substr(0, (level7 ? tf::kLevel7NameSize : tf::kNameSize) - 1);
     std::copy(name.begin(), name.end(), descriptor);
     const int width = StoredWidth(field);
     if (level7) {
-      descriptor[32] = static_cast<std::uint8_t>(field.type);
-      descriptor[33] = static_cast<std::uint8_t>(width);
-      descriptor[34] = static_cast<std::uint8_t>(field.decimals);
+      descriptor[tf::kLevel7TypeOffset] = static_cast<std::uint8_t>(field.type);
+      descriptor[tf::kLevel7WidthOffset] = static_cast<std::uint8_t>(width);
+      descriptor[tf::kLevel7DecimalsOffset] = static_cast<std::uint8_t>(field.decimals);
     } else {
-      descriptor[11] = static_cast<std::uint8_t>(field.type);
-      descriptor[16] = static_cast<std::uint8_t>(width);
-      const bool wide_text = level_ == 25 && UpperLetter(field.type) == 'C';
-      descriptor[17] = static_cast<std::uint8_t>(wide_text ? width >> 8 : field.decimals);
+      descriptor[tf::kTypeOffset] = static_cast<std::uint8_t>(field.type);
+      descriptor[tf::kWidthOffset] = static_cast<std::uint8_t>(width);
+      const bool wide_text = level_ == 25 && formats::AsciiUpper(field.type) == 'C';
+      descriptor[tf::kDecimalsOffset] =
+          static_cast<std::uint8_t>(wide_text ? width >> 8 : field.decimals);
       if (level_ == 25) {
-        formats::EncodeFixed32LE(descriptor + 12,
+        formats::EncodeFixed32LE(descriptor + tf::kDisplacementOffset,
                                  displacement);  // the field's offset in the record
-        descriptor[18] = field.flags;
+        descriptor[tf::kFlagsOffset] = field.flags;
       }
     }
     displacement += static_cast<std::uint32_t>(width);
   }
-  out[descriptor_start + descriptor_size * fields.size()] = kDescriptorTerminator;
+  out[descriptor_start + descriptor_size * fields.size()] = tf::kDescriptorTerminator;
   std::copy(tail.begin(), tail.end(), out.end() - static_cast<std::ptrdiff_t>(tail.size()));
 
   const std::vector<std::uint32_t> blocks = MemoBlocks();
   std::size_t value_index = 0;
   for (const Record& record : records_) {
-    out.push_back(record.deleted ? '*' : ' ');
+    out.push_back(record.deleted ? tf::kDeletedFlag : tf::kActiveFlag);
     for (std::size_t i = 0; i < fields_.size(); ++i) {
       const Cell cell = i < record.cells.size() ? record.cells[i] : Cell::Blank();
       const std::uint32_t block = cell.kind == Cell::Kind::kMemo ? blocks[value_index++] : 0;
@@ -418,7 +406,7 @@ Bytes TableWriter::TableBytes() const {
       out.insert(out.end(), flags.begin(), flags.end());
     }
   }
-  if (end_of_file_marker_) out.push_back(kEndOfFile);
+  if (end_of_file_marker_) out.push_back(tf::kEndOfFile);
   return out;
 }
 

@@ -1,12 +1,13 @@
-// The layout of a dBase table file: the 32-byte header, the level 7 header extension, the field
-// descriptors (48 bytes at level 7, 32 bytes otherwise) and the level 7 field properties block.
-// All multi-byte numbers are little-endian.
+// The layout of a dBase table file, as the engine reads it and the bank writer writes it: the
+// 32-byte header, the level 7 header extension, the field descriptors (48 bytes at level 7, 32
+// bytes otherwise) and the level 7 field properties block. All multi-byte numbers are
+// little-endian.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-namespace dbf::table_format {
+namespace formats::table_format {
 
 // File header, all levels.
 constexpr std::size_t kFixedHeaderSize = 32;
@@ -31,11 +32,12 @@ constexpr std::size_t kLevel7DescriptorSize = 48;
 constexpr std::uint8_t kDescriptorTerminator = 0x0D;
 
 // Descriptor, levels 3, 4, 25 (offsets within the descriptor).
-constexpr std::size_t kNameSize = 11;        // 11 bytes: name up to the first NUL
-constexpr std::size_t kTypeOffset = 11;      // 1 byte: type letter
-constexpr std::size_t kWidthOffset = 16;     // 1 byte: width (level 25 C: low byte)
-constexpr std::size_t kDecimalsOffset = 17;  // 1 byte: decimals (level 25 C: width high byte)
-constexpr std::size_t kFlagsOffset = 18;     // 1 byte, level 25: bit 1 null-capable
+constexpr std::size_t kNameSize = 11;            // 11 bytes: name up to the first NUL
+constexpr std::size_t kTypeOffset = 11;          // 1 byte: type letter
+constexpr std::size_t kDisplacementOffset = 12;  // 32-bit LE, level 25: offset in the record
+constexpr std::size_t kWidthOffset = 16;         // 1 byte: width (level 25 C: low byte)
+constexpr std::size_t kDecimalsOffset = 17;      // 1 byte: decimals (level 25 C: width high byte)
+constexpr std::size_t kFlagsOffset = 18;         // 1 byte, level 25: bit 1 null-capable
 constexpr std::uint8_t kNullableFlag = 0x02;
 
 // Descriptor, level 7.
@@ -61,6 +63,7 @@ constexpr int kMaxFieldCount = 4095;
 
 // Records: byte 0 is the deletion flag.
 constexpr std::uint8_t kDeletedFlag = '*';
+constexpr std::uint8_t kActiveFlag = ' ';
 constexpr std::uint8_t kEndOfFile = 0x1A;
 
-}  // namespace dbf::table_format
+}  // namespace formats::table_format
