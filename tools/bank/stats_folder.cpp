@@ -12,6 +12,7 @@
 #include <memory>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 
 #include "bank/file_bytes.h"
 #include "bank/results_log.h"
@@ -249,10 +250,15 @@ class FolderReader {
     if (read) test = ParseTestResult(report.summary);
     if (!read || !test) {
       if (read) fault = {4, "its summary holds no numbers of a test"};
-      return {
-          name + (fault.line > 0 ? ":" + std::to_string(fault.line) : "") + ": " + fault.message,
-          {},
-          Choice::kTaken};
+      // Appended piece by piece: GCC 12 at -O3 sees a false overlap in the chained '+'.
+      std::string message = name;
+      if (fault.line > 0) {
+        message += ':';
+        message += std::to_string(fault.line);
+      }
+      message += ": ";
+      message += fault.message;
+      return {std::move(message), {}, Choice::kTaken};
     }
     const std::string& table = report.summary.table;
     ReportOutcome outcome{{}, report.summary.MatchKey(), Choose(table, *test)};
