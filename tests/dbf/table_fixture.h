@@ -8,7 +8,7 @@
 
 #include "bankwriter/bank_writer.h"
 #include "dbf/dbf.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace dbf_test {
 

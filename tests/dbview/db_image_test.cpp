@@ -11,9 +11,9 @@
 #include "bankwriter/bank_writer.h"
 #include "dbview/bank_fixture.h"
 #include "dbview/db_memo.h"
-#include "dbview/picture_files.h"
+#include "support/picture_files.h"
 #include "dbview/picture_value.h"
-#include "qt_test_main.h"
+#include "support/qt_test_main.h"
 
 namespace dbview {
 namespace {

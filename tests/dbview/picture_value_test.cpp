@@ -6,7 +6,7 @@
 #include <string>
 
 #include "bankwriter/bank_writer.h"
-#include "dbview/picture_files.h"
+#include "support/picture_files.h"
 
 namespace dbview {
 namespace {

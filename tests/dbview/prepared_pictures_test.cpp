@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bankwriter/bank_writer.h"
-#include "dbview/picture_files.h"
+#include "support/picture_files.h"
 
 namespace dbview {
 namespace {

@@ -8,9 +8,9 @@
 #include <array>
 #include <string>
 
-#include "app/test_end_to_end_window.h"
+#include "app/end_to_end_window.h"
 #include "dbview/db_image.h"
-#include "dbview/picture_files.h"
+#include "support/picture_files.h"
 #include "dbview/picture_value.h"
 
 namespace dbview {

@@ -13,7 +13,7 @@
 #include "platform/local_time.h"
 #include "platform/paths.h"
 #include "platform/process.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace platform {
 namespace {

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include "bank/results_log.h"
+#include <fstream>
+
+#include "support/child_process.h"
+#include "tools/bank/bank_test_support.h"
+
+namespace bank_test {
+namespace {
+
+std::string Block(const std::string& name, const std::string& grade, const std::string& boxes,
+                  const std::string& percent, const std::string& time, const std::string& date) {
+  return name + "\r\nGrade: " + grade +
+         "\r\nComputer: PC7\r\n"
+         "//Number of correct answers: " +
+         boxes +
+         " from possible: 8\r\n"
+         "//Percent of correct answers: " +
+         percent +
+         "%\r\n"
+         "//Number of totally answered questions: 1\r\n"
+         "//Percent of totally answered questions: 50.0%\r\n"
+         "//Middle percent: 62.5%\r\n"
+         "for time: " +
+         time + "\r\non date: " + date +
+         "\r\nname of the file: biology.dbf\r\n"
+         "---------------------------------------\r\n";
+}
+
+TEST(ResultsCommandTest, OneRowPerBlockAndACutLastBlock) {
+  TempFolder folder;
+  const std::string log = Block("Ana", "3.1", "6", "75.0", "0\xD1\x87 : 2\xD0\xBC : 5\xD1\x81",
+                                "14 december 2024 saturday") +
+                          Block("=HYPERLINK(\"x\")", "5.0", "8", "100.0",
+                                "1\xD1\x87 : 0\xD0\xBC : 1\xD1\x81", "1 january 2025 wednesday") +
+                          Block("Bo, \"Jr\"", "1.0", "1", " 5.0",
+                                "0\xD1\x87 : 0\xD0\xBC : 9\xD1\x81", "2 march 2025 sunday") +
+                          "Cut\r\nGrade: 2.0\r\nComputer: PC9\r\n//Number of correct";
+  const std::string log_path = folder.Write("zresults.txt", log).string();
+  const std::string csv_path = (folder / "results.csv").string();
+  const CommandResult result = RunTool({"results", log_path, "-o", csv_path});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.out, "wrote " + csv_path + ": 4 rows\n");
+  EXPECT_EQ(result.err, log_path +
+                            ":37: warning: the results block of \"Cut\" that starts here is cut "
+                            "short; its row has only the lines it holds\n");
+  EXPECT_EQ(ReadFile(csv_path),
+            "\xEF\xBB\xBF"
+            "Name,Grade,Grade scale,Computer,Correct answers,Possible answers,Correct answers %,"
+            "Fully correct questions,Fully correct questions %,Middle %,Time,Seconds,Date,Table\r\n"
+            "Ana,3.1,5,PC7,6,8,75.0,1,50.0,62.5,0\xD1\x87 : 2\xD0\xBC : 5\xD1\x81,125,2024-12-14,"
+            "biology.dbf\r\n"
+            "\"'=HYPERLINK(\"\"x\"\")\",5.0,,PC7,8,8,100.0,1,50.0,62.5,"
+            "1\xD1\x87 : 0\xD0\xBC : 1\xD1\x81,3601,2025-01-01,biology.dbf\r\n"
+            "\"Bo, \"\"Jr\"\"\",1.0,,PC7,1,8,5.0,1,50.0,62.5,0\xD1\x87 : 0\xD0\xBC : 9\xD1\x81,9,"
+            "2025-03-02,biology.dbf\r\n"
+            "Cut,2.0,,PC9,,,,,,,,,,\r\n");
+}
+
+TEST(ResultsCommandTest, AMissingLogWritesNothing) {
+  TempFolder folder;
+  const std::string csv_path = (folder / "results.csv").string();
+  const CommandResult result =
+      RunTool({"results", (folder / "zresults.txt").string(), "-o", csv_path});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_NE(result.err.find("zresults.txt: error: cannot read: "), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(csv_path));
+}
+
+TEST(ResultsCommandTest, WithoutAnOutputFileTheCsvGoesToStandardOutput) {
+  TempFolder folder;
+  const std::string log_path = folder
+                                   .Write("zresults.txt", Block("Ana", "62.5", "6", "75.0",
+                                                                "0\xD1\x87 : 2\xD0\xBC : 5\xD1\x81",
+                                                                "14 december 2024 saturday"))
+                                   .string();
+  const CommandResult result = RunTool({"results", log_path});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_TRUE(result.out.starts_with("\xEF\xBB\xBFName,Grade,Grade scale,")) << result.out;
+  EXPECT_NE(result.out.find("\r\nAna,62.5,percent,PC7,"), std::string::npos) << result.out;
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(folder.EntryCount(), 1u);  // nothing written beside the log
+}
+
+// The grade is the middle percent of the scale's top, each rounded to one decimal.
+TEST(ResultsCommandTest, TheGradeScaleIsTheOneWhoseTopGivesTheGrade) {
+  struct ScaleCase {
+    const char* grade;
+    const char* middle;
+    const char* scale;
+  };
+  const ScaleCase cases[] = {
+      {"3.1", "62.5", "5"},    {"6.3", "62.5", "10"},   {"62.5", "62.5", "percent"},
+      {"5.0", "100.0", "5"},   {"10.0", "100.0", "10"}, {"100.0", "100.0", "percent"},
+      {"0.0", "62.5", "none"}, {"0.0", "0.0", ""},      {"0.0", "0.5", ""},  // 5 or 10
+      {"7.0", "62.5", ""},     {"x", "62.5", ""},       {"3.1", " 62.5", "5"},
+  };
+  for (const ScaleCase& c : cases)
+    EXPECT_EQ(bank::GradeScaleOf(c.grade, c.middle), c.scale) << c.grade << " " << c.middle;
+}
+
+TEST(ResultsCommandTest, StrayLinesGiveOneWarningPerRunAndNoRow) {
+  TempFolder folder;
+  const std::string log = "\r\n\r\nnote\r\n" +
+                          Block("Ana", "3.1", "6", "75.0", "0\xD1\x87 : 2\xD0\xBC : 5\xD1\x81",
+                                "14 december 2024 saturday") +
+                          "Bob\r\n";
+  const std::string log_path = folder.Write("zresults.txt", log).string();
+  const std::string csv_path = (folder / "results.csv").string();
+  const CommandResult result = RunTool({"results", log_path, "-o", csv_path});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.out, "wrote " + csv_path + ": 1 row\n");
+  EXPECT_EQ(result.err, log_path +
+                            ":1: warning: lines 1 to 3 are no part of a results block; "
+                            "skipped\n" +
+                            log_path +
+                            ":16: warning: this line is no part of a results block; skipped\n");
+}
+
+// The virtual memory this process has mapped now, in bytes.
+rlim_t MappedBytes() {
+  std::ifstream statm("/proc/self/statm");
+  rlim_t pages = 0;
+  statm >> pages;
+  return pages * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
+}
+
+TEST(ResultsCommandTest, ATwoMegabyteLogOfBlankLinesNeedsLittleMemory) {
+  constexpr rlim_t kAllowance = rlim_t{64} << 20;  // for the 2 MB read and everything around it
+  TempFolder folder;
+  std::string blank_lines;
+  for (int line = 0; line < 1'000'000; ++line) blank_lines += "\r\n";
+  const std::string log_path = folder.Write("zresults.txt", blank_lines).string();
+  const std::string csv_path = (folder / "results.csv").string();
+  const std::optional<std::string> seen =
+      app::testing::InChild([&]() -> std::optional<std::string> {
+        const rlim_t limit = MappedBytes() + kAllowance;
+        const rlimit address_space{limit, limit};
+        if (::setrlimit(RLIMIT_AS, &address_space) != 0) return std::nullopt;
+        const CommandResult result = RunTool({"results", log_path, "-o", csv_path});
+        return std::to_string(result.exit_code) + "\n" + result.out + result.err;
+      });
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(*seen, "0\nwrote " + csv_path + ": 0 rows\n" + log_path +
+                       ":1: warning: lines 1 to 1000000 are no part of a results block; "
+                       "skipped\n");
+}
+
+}  // namespace
+}  // namespace bank_test

@@ -1,0 +1,378 @@
+// zorvikan-bank stats on small folders written by the program's own report writer: the numbers
+// against values worked out by hand, the page, the choice of bank and dates, and bad input.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "bank/stats_folder.h"
+#include "bank/stats_numbers.h"
+#include "bank/stats_report.h"
+#include "bank/stats_tally.h"
+#include "bank/stats_text.h"
+#include "tools/bank/bank_test_support.h"
+#include "tools/bank/stats_fixture.h"
+
+namespace bank_test {
+namespace {
+
+std::vector<std::string> CsvLines(const std::string& csv) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  // A quoted cell may hold a line break; the tests' texts hold one only in record 1's question.
+  for (std::size_t end; (end = csv.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    lines.push_back(csv.substr(start, end - start));
+  }
+  return lines;
+}
+
+bank::BankNumbers NumbersOf(const TempFolder& folder, const bank::FolderSelection& selection = {}) {
+  const bank::FolderTally tally = bank::ReadDataFolder(folder.path(), selection);
+  EXPECT_EQ(tally.banks.size(), 1u);
+  return tally.banks.empty() ? bank::BankNumbers{} : bank::ComputeBankNumbers(tally.banks.front());
+}
+
+// Scores of a question: (right boxes / 4 + 1 when all four are right) / 2, so 4 -> 1, 3 -> 0.375,
+// 2 -> 0.25, 1 -> 0.125. Per candidate (records 1, 2, 3) and the rest of the test (mean of the
+// other two) for record 1:
+//   Ana 1 1 1 | 1;  Bo 1 .375 1 | .6875;  Cy .375 .25 1 | .625;  Di .25 .25 1 | .625;
+//   Ed .25 .125 .375 | .25;  Ana 1 .25 .25 | .25
+// x = 1 1 .375 .25 .25 1 (mean .645833), y = 1 .6875 .625 .625 .25 .25 (mean .572917):
+// sum of products of deviations .158854, of squares .752604 and .359375; r = .158854 /
+// sqrt(.752604 * .359375) = 0.3051. Records 2 and 3 likewise: 0.7377 and 0.2061.
+TEST(StatsTest, QuestionNumbersAsWorkedOutByHand) {
+  TempFolder folder;
+  WriteSixCandidates(folder);
+  const std::string csv_path = (folder / "items.csv").string();
+  const CommandResult result = RunTool(
+      {"stats", folder.path().string(), "-o", (folder / "stats.html").string(), "--csv", csv_path});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  const std::string csv = ReadFile(csv_path);
+  ASSERT_TRUE(csv.starts_with("\xEF\xBB\xBF"));
+  const std::vector<std::string> lines = CsvLines(csv.substr(3));
+  ASSERT_EQ(lines.size(), 5u);  // the header, records 2 and 3 (flagged), record 1 over two lines
+  EXPECT_EQ(lines[0],
+            "Bank,Record,Question,Given,Boxes right %,Fully right %,Discrimination,Flags,"
+            "Answer 1,Answer 1 correct,Answer 1 ticked,Answer 1 shown,"
+            "Answer 2,Answer 2 correct,Answer 2 ticked,Answer 2 shown,"
+            "Answer 3,Answer 3 correct,Answer 3 ticked,Answer 3 shown,"
+            "Answer 4,Answer 4 correct,Answer 4 ticked,Answer 4 shown");
+  EXPECT_EQ(lines[1],
+            "biology.dbf,2,Which of these are <prime> numbers?,6,58.3,16.7,0.74,"
+            "\"hard: 16.7% fully right (below 20%); wrong answer \"\"9\"\" ticked more often "
+            "than right answer \"\"7\"\"\",9,no,5,6,7,yes,4,6,15,no,2,6,21,no,1,6");
+  EXPECT_EQ(lines[2],
+            "biology.dbf,3,What is H2O?,6,87.5,66.7,0.21,"
+            "\"wrong answer never ticked: \"\"Sand\"\"\",Water,yes,5,6,Salt,no,1,6,Sand,no,0,6,"
+            "Air,no,1,6");
+  EXPECT_EQ(lines[3] + "\r\n" + lines[4],
+            "biology.dbf,1,\"Which planets\r\nhave rings?\",6,79.2,50.0,0.31,,"
+            "Mercury,no,1,6,Saturn,yes,6,6,Mars,no,2,6,Jupiter,yes,4,6");
+  EXPECT_EQ(result.out, "wrote " + (folder / "stats.html").string() + " and " + csv_path +
+                            ": 1 bank, 6 tests, 3 questions, 2 flagged\n");
+}
+
+// Per test (right boxes %, fully right %, middle %, grade on the 5-point scale):
+//   Ana 100.0 100.0 100.0 5.0;  Bo 91.7 66.7 79.2 4.0;  Cy 75.0 33.3 54.2 2.7;
+//   Di 66.7 33.3 50.0 2.5;  Ed 50.0 0.0 25.0 1.3;  Ana 66.7 33.3 50.0 2.5
+TEST(StatsTest, ResultsSpreadAndGradeBandsAsWorkedOutByHand) {
+  TempFolder folder;
+  WriteSixCandidates(folder);
+  const bank::BankNumbers numbers = NumbersOf(folder);
+  EXPECT_EQ(numbers.table, "biology.dbf");
+  EXPECT_EQ(numbers.tests, 6);
+  EXPECT_EQ(numbers.reports, 6);
+  EXPECT_EQ(bank::FormatFixed(numbers.box_percent.mean, 1), "75.0");
+  EXPECT_EQ(bank::FormatFixed(*numbers.box_percent.deviation, 1), "18.3");
+  EXPECT_EQ(bank::FormatFixed(numbers.full_percent.mean, 1), "44.4");
+  EXPECT_EQ(bank::FormatFixed(numbers.full_percent.median, 1), "33.3");
+  EXPECT_EQ(bank::FormatFixed(*numbers.full_percent.deviation, 1), "34.4");
+  EXPECT_EQ(bank::FormatFixed(numbers.middle_percent.median, 1), "52.1");
+  EXPECT_EQ(numbers.scale_max, 5);
+  ASSERT_TRUE(numbers.grade);
+  EXPECT_EQ(bank::FormatFixed(numbers.grade->mean, 2), "3.00");
+  EXPECT_EQ(bank::FormatFixed(numbers.grade->median, 2), "2.60");
+  EXPECT_EQ(bank::FormatFixed(*numbers.grade->deviation, 2), "1.30");
+  const std::array<std::int64_t, 10> bands = {0, 0, 1, 0, 0, 3, 0, 1, 0, 1};
+  EXPECT_EQ(numbers.grade_bands, bands);
+  ASSERT_TRUE(numbers.seconds);  // 59 61 125 240 300 3725
+  EXPECT_EQ(numbers.seconds->median, 182.5);
+  EXPECT_EQ(numbers.seconds->maximum, 3725);
+  ASSERT_TRUE(numbers.first_date);
+  EXPECT_EQ(numbers.first_date->Iso(), "2024-12-14");
+}
+
+TEST(StatsTest, DiscriminationIsNotGivenBelowFiveCandidates) {
+  TempFolder folder;
+  const std::vector<simulation::Candidate> candidates = SixCandidates();
+  for (std::size_t i = 0; i < 4; ++i)
+    WriteTest(folder, "biology.dbf", BiologyBank(), candidates[i]);
+  const bank::BankNumbers numbers = NumbersOf(folder);
+  ASSERT_EQ(numbers.questions.size(), 3u);
+  for (const bank::QuestionNumbers& question : numbers.questions) {
+    EXPECT_FALSE(question.discrimination) << question.record_no;
+    EXPECT_EQ(question.discrimination_count, 4);
+    EXPECT_TRUE(question.discrimination_note.starts_with("fewer than 5 candidates"));
+  }
+}
+
+// The reports of a large folder are read on several threads into tallies that are merged: the
+// numbers must be those of one tally that read them all in the same order.
+TEST(StatsTest, MergedTalliesGiveTheNumbersOfOne) {
+  TempFolder folder;
+  WriteSixCandidates(folder);
+  std::vector<std::string> reports;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+    if (bank::IsReportFileName(entry.path().filename().string())) {
+      reports.push_back(ReadFile(entry.path()));
+    }
+  }
+  std::sort(reports.begin(), reports.end());
+  ASSERT_EQ(reports.size(), 6u);
+  bank::BankTally whole("biology.dbf");
+  std::array<bank::BankTally, 3> parts = {bank::BankTally("biology.dbf"),
+                                          bank::BankTally("biology.dbf"),
+                                          bank::BankTally("biology.dbf")};
+  for (std::size_t i = 0; i < reports.size(); ++i) {
+    bank::ReportFault fault;
+    const auto report = bank::ReadCandidateReport(reports[i], fault);
+    ASSERT_TRUE(report) << fault.message;
+    const auto test = bank::ParseTestResult(report->summary);
+    ASSERT_TRUE(test);
+    for (bank::BankTally* tally : {&whole, &parts[i < 1 ? 0 : i < 4 ? 1 : 2]}) {
+      tally->AddTest(*test);
+      tally->AddReport(*report);
+    }
+  }
+  bank::BankTally merged("biology.dbf");
+  for (bank::BankTally& part : parts) merged.Merge(std::move(part));
+  const bank::BankNumbers expected = bank::ComputeBankNumbers(whole);
+  const bank::BankNumbers actual = bank::ComputeBankNumbers(merged);
+  EXPECT_EQ(actual.tests, expected.tests);
+  EXPECT_EQ(actual.reports, expected.reports);
+  ASSERT_EQ(actual.questions.size(), expected.questions.size());
+  for (std::size_t q = 0; q < actual.questions.size(); ++q) {
+    const bank::QuestionNumbers& a = actual.questions[q];
+    const bank::QuestionNumbers& e = expected.questions[q];
+    EXPECT_EQ(a.record_no, e.record_no);
+    EXPECT_EQ(a.given, e.given);
+    EXPECT_EQ(a.full_facility, e.full_facility);
+    EXPECT_EQ(a.flags, e.flags);
+    ASSERT_TRUE(a.discrimination && e.discrimination);
+    EXPECT_NEAR(*a.discrimination, *e.discrimination, 1e-12);
+    ASSERT_EQ(a.answers.size(), e.answers.size());
+    for (std::size_t i = 0; i < a.answers.size(); ++i) {
+      EXPECT_EQ(a.answers[i].text, e.answers[i].text);
+      EXPECT_EQ(a.answers[i].ticked, e.answers[i].ticked);
+    }
+  }
+}
+
+TEST(StatsTest, PageShowsChartsFlaggedQuestionsFirstAndEscapesTexts) {
+  TempFolder folder;
+  WriteSixCandidates(folder);
+  const std::string page_path = (folder / "stats.html").string();
+  ASSERT_EQ(RunTool({"stats", folder.path().string(), "-o", page_path}).exit_code, 0);
+  const std::string page = ReadFile(page_path);
+  EXPECT_TRUE(page.starts_with("<!DOCTYPE html>"));
+  EXPECT_NE(page.find("<svg class=\"histogram\""), std::string::npos);
+  EXPECT_NE(page.find("<svg class=\"question-chart\""), std::string::npos);
+  EXPECT_NE(page.find("@page { size: A4;"), std::string::npos);
+  EXPECT_EQ(page.find("<prime>"), std::string::npos);
+  EXPECT_NE(page.find("Which of these are &lt;prime&gt; numbers?"), std::string::npos);
+  EXPECT_EQ(page.find("http://"), page.find("http://www.w3.org/2000/svg"));  // nothing fetched
+  EXPECT_EQ(page.find("src="), std::string::npos);
+  const std::size_t body = page.find("<tbody>", page.find("<table class=\"questions\">"));
+  const std::size_t record_2 =
+      page.find("<tr class=\"flagged\"><td class=\"number\" data-value=\"2.000000\">2<", body);
+  const std::size_t record_3 =
+      page.find("<tr class=\"flagged\"><td class=\"number\" data-value=\"3.000000\">3<", body);
+  const std::size_t record_1 =
+      page.find("<tr><td class=\"number\" data-value=\"1.000000\">1<", body);
+  EXPECT_LT(record_2, record_3);
+  EXPECT_LT(record_3, record_1);
+  EXPECT_NE(record_1, std::string::npos);
+  EXPECT_NE(page.find("How the numbers are computed"), std::string::npos);
+}
+
+TEST(StatsTest, BanksAreSeparateAndTheOptionsChooseOne) {
+  TempFolder folder;
+  WriteSixCandidates(folder);
+  simulation::Candidate later = CandidateOf("Gus", {{true}});
+  later.date = {2025, 1, 10, 5};
+  const std::vector<simulation::BankQuestion> history = {
+      {7, "When did Rome fall?", {"476", "1453", "", ""}, {true, false, false, false}}};
+  WriteTest(folder, "C:\\exams\\History.DBF", history, later);
+  const std::string page = (folder / "stats.html").string();
+  const std::string csv = (folder / "items.csv").string();
+
+  CommandResult all = RunTool({"stats", folder.path().string(), "-o", page, "--csv", csv});
+  ASSERT_EQ(all.exit_code, 0) << all.err;
+  EXPECT_NE(all.out.find(": 2 banks, 7 tests, 4 questions"), std::string::npos) << all.out;
+  EXPECT_NE(ReadFile(csv).find("\r\nC:\\exams\\History.DBF,7,When did Rome fall?,1,"),
+            std::string::npos);
+
+  CommandResult history_only =
+      RunTool({"stats", folder.path().string(), "-o", page, "--bank", "history"});
+  ASSERT_EQ(history_only.exit_code, 0) << history_only.err;
+  EXPECT_NE(history_only.out.find(": 1 bank, 1 test, 1 question"), std::string::npos);
+  EXPECT_NE(history_only.err.find("6 reports belong to another bank than history and are left "
+                                  "out: 2024-december-14-saturday-Ana-PC1-2.txt, "),
+            std::string::npos)
+      << history_only.err;
+
+  CommandResult december = RunTool(
+      {"stats", folder.path().string(), "-o", page, "--from", "2024-12-01", "--to", "2024-12-31"});
+  ASSERT_EQ(december.exit_code, 0) << december.err;
+  EXPECT_NE(december.out.find(": 1 bank, 6 tests, 3 questions"), std::string::npos);
+
+  CommandResult none =
+      RunTool({"stats", folder.path().string(), "-o", page, "--from", "2025-02-01"});
+  EXPECT_EQ(none.exit_code, 1);
+  EXPECT_NE(none.err.find("no tests of the tests from 2025-02-01 (7 outside the dates); nothing "
+                          "written"),
+            std::string::npos)
+      << none.err;
+
+  EXPECT_EQ(RunTool({"stats", folder.path().string(), "--from", "14.12.2024"}).exit_code, 2);
+  EXPECT_EQ(RunTool({"stats", folder.path().string(), "--from", "2025-01-02", "--to", "2025-01-01"})
+                .exit_code,
+            2);
+}
+
+TEST(StatsTest, ALogBlockWithoutItsReportCountsInTheResultsOnly) {
+  TempFolder folder;
+  const std::string report = WriteTest(folder, "biology.dbf", BiologyBank(), SixCandidates()[0]);
+  std::filesystem::remove(report);
+  WriteTest(folder, "biology.dbf", BiologyBank(), SixCandidates()[4]);
+  const bank::BankNumbers numbers = NumbersOf(folder);
+  EXPECT_EQ(numbers.tests, 2);
+  EXPECT_EQ(numbers.reports, 1);
+  EXPECT_EQ(numbers.questions.front().given, 1);
+  EXPECT_EQ(numbers.box_percent.maximum, 100.0);
+}
+
+// Bad input: never a crash, always a warning naming what was left out, and no number that the
+// folder does not hold.
+struct BadFolder {
+  const char* what;
+  void (*spoil)(const TempFolder&);
+  int exit_code;
+  const char* warning;  // part of err
+  std::int64_t tests;   // in the page, when one is written
+  std::int64_t reports;
+};
+
+std::filesystem::path ReportOf(const TempFolder& folder, const std::string& name) {
+  return folder / ("2024-december-14-saturday-" + name + "-PC1.txt");
+}
+
+void Rewrite(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+const BadFolder kBadFolders[] = {
+    {"a report cut short",
+     [](const TempFolder& folder) {
+       const std::string bytes = ReadFile(ReportOf(folder, "Bo"));
+       Rewrite(ReportOf(folder, "Bo"), bytes.substr(0, bytes.size() / 2));
+     },
+     0,
+     "1 report cannot be read and is left out (their tests count from the log when it has "
+     "them):\n  2024-december-14-saturday-Bo-PC1.txt",
+     6, 5},
+    {"a report with a question missing",
+     [](const TempFolder& folder) {
+       std::string bytes = ReadFile(ReportOf(folder, "Cy"));
+       const std::size_t first = bytes.find("Q:2  (");
+       bytes.erase(first, bytes.find("Q:3  (") - first);
+       Rewrite(ReportOf(folder, "Cy"), bytes);
+     },
+     0, "2024-december-14-saturday-Cy-PC1.txt:20: question 2 is missing", 6, 5},
+    {"a report whose ticks disagree with its summary",
+     [](const TempFolder& folder) {
+       std::string bytes = ReadFile(ReportOf(folder, "Di"));
+       bytes.replace(bytes.find("A1 F:F  Mercury"), 15, "A1 F:T ******* Mercury");
+       Rewrite(ReportOf(folder, "Di"), bytes);
+     },
+     0, "Di-PC1.txt: its ticks give 7 right boxes and 1 fully right questions, its summary 8 and 1",
+     6, 5},
+    {"a log with garbage lines",
+     [](const TempFolder& folder) {
+       std::string log = ReadFile(folder / "zresults.txt");
+       log.insert(log.find("Bo\r\n"), "garbage\r\n\x01\x02\xFF\r\nGrade: x\r\n");
+       Rewrite(folder / "zresults.txt", log + "Half\r\nGrade: 2.0\r\nComp");
+     },
+     // Line 13 starts no block (no grade follows it): a stray line, not a block.
+     0, "2 blocks are cut short or garbled and left out (at line 14, 76)", 6, 6},
+    {"a folder with no log",
+     [](const TempFolder& folder) { std::filesystem::remove(folder / "zresults.txt"); }, 0,
+     "no results log", 6, 6},
+    {"10,000 unrelated files and a report name with no report",
+     [](const TempFolder& folder) {
+       for (int i = 0; i < 10000; ++i) folder.Write("notes-" + std::to_string(i) + ".txt", "x");
+       folder.Write("2024-may-1-wednesday-x-y.txt", "hello");
+       std::filesystem::create_directory(folder / "2024-may-2-thursday-a-folder.txt");
+     },
+     0, "2 reports cannot be read", 6, 6},
+    {"a folder with no log and no report",
+     [](const TempFolder& folder) {
+       for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+         std::filesystem::remove(entry.path());
+       }
+       folder.Write("unrelated.txt", "x");
+     },
+     1, "no results log zresults.txt and no candidate reports: is this the data folder of a test?",
+     0, 0},
+};
+
+TEST(StatsTest, BadInputGivesWarningsAndOnlyTheNumbersItHolds) {
+  for (const BadFolder& bad : kBadFolders) {
+    SCOPED_TRACE(bad.what);
+    TempFolder folder;
+    WriteSixCandidates(folder);
+    bad.spoil(folder);
+    const std::filesystem::path page = folder / "out" / "stats.html";
+    std::filesystem::create_directory(folder / "out");
+    const CommandResult result = RunTool({"stats", folder.path().string(), "-o", page.string()});
+    EXPECT_EQ(result.exit_code, bad.exit_code) << result.err;
+    EXPECT_NE(result.err.find(bad.warning), std::string::npos) << result.err;
+    if (bad.exit_code != 0) {
+      EXPECT_FALSE(std::filesystem::exists(page));
+      continue;
+    }
+    const bank::FolderTally tally = bank::ReadDataFolder(folder.path(), {});
+    ASSERT_EQ(tally.banks.size(), 1u);
+    EXPECT_EQ(static_cast<std::int64_t>(tally.banks[0].Tests().size()), bad.tests);
+    EXPECT_EQ(tally.banks[0].Reports(), bad.reports);
+    EXPECT_NE(ReadFile(page).find(bank::HtmlEscaped(std::string(bad.warning).substr(0, 20))),
+              std::string::npos);
+  }
+}
+
+TEST(StatsTest, AMissingFolderIsAnError) {
+  TempFolder folder;
+  const CommandResult result = RunTool({"stats", (folder / "nowhere").string()});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.err,
+            "zorvikan-bank stats: error: " + (folder / "nowhere").string() + ": not a folder\n");
+}
+
+TEST(StatsTest, ReportFileNames) {
+  const std::pair<const char*, bool> names[] = {
+      {"2024-december-14-saturday-Ana-PC7.txt", true},
+      {"2024-december-14-saturday-Ana-PC7-2.txt", true},
+      {"2024-december-14-saturday--.txt", true},
+      {"2024-december-14-saturday-Ana.txt", false},
+      {"2024-decembre-14-saturday-Ana-PC7.txt", false},
+      {"2024-december-14-saturday-Ana-PC7.csv", false},
+      {"zresults.txt", false},
+      {"~zorvikan-report-12-0-0.tmp", false},
+  };
+  for (const auto& [name, is_report] : names)
+    EXPECT_EQ(bank::IsReportFileName(name), is_report) << name;
+}
+
+}  // namespace
+}  // namespace bank_test
