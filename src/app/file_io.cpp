@@ -54,6 +54,17 @@ void WriteAll(platform::File& file, std::string_view bytes, const std::string& p
   if (const std::error_code error = file.WriteAll(bytes)) ThrowFileError(error, path);
 }
 
+std::optional<std::string> ReadWhole(const platform::File& file, std::size_t size) {
+  std::string bytes(size, '\0');
+  std::size_t have = 0;
+  while (have < size) {
+    const platform::ReadResult got = file.ReadAt(have, bytes.data() + have, size - have);
+    if (got.error || got.bytes == 0) return std::nullopt;
+    have += got.bytes;
+  }
+  return bytes;
+}
+
 void SyncAndClose(platform::File& file, const std::string& path) {
   if (const std::error_code error = file.Flush()) ThrowFileError(error, path);
   if (const std::error_code error = file.Close()) ThrowFileError(error, path);

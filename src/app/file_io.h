@@ -20,6 +20,8 @@ std::string FileErrorText(const std::error_code& error);
 platform::File OpenFile(const std::string& path, platform::OpenMode mode);
 
 void WriteAll(platform::File& file, std::string_view bytes, const std::string& path);
+// The first `size` bytes of `file`, or nothing when it cannot be read or holds fewer.
+std::optional<std::string> ReadWhole(const platform::File& file, std::size_t size);
 void SyncAndClose(platform::File& file, const std::string& path);
 
 // Makes a new name in the folder of `path` durable; a folder that cannot be synced loses

@@ -99,14 +99,7 @@ std::optional<std::string> ReadFileOfSize(const std::string& path, std::size_t s
   const platform::File file = platform::File::Open(path, platform::OpenMode::kReadNoLink, error);
   platform::FileStatus status;
   if (error || file.Status(status) || status.size != size) return std::nullopt;
-  std::string bytes(size, '\0');
-  std::size_t have = 0;
-  while (have < size) {
-    const platform::ReadResult got = file.ReadAt(have, bytes.data() + have, size - have);
-    if (got.error || got.bytes == 0) return std::nullopt;
-    have += got.bytes;
-  }
-  return bytes;
+  return ReadWhole(file, size);
 }
 
 }  // namespace

@@ -45,17 +45,6 @@ bool IsAbandoned(std::string_view name, std::int64_t changed) {
   return std::time(nullptr) - changed >= kAbandonedAge.count();
 }
 
-std::optional<std::string> ReadWhole(const platform::File& file, std::size_t size) {
-  std::string bytes(size, '\0');
-  std::size_t have = 0;
-  while (have < size) {
-    const platform::ReadResult got = file.ReadAt(have, bytes.data() + have, size - have);
-    if (got.error || got.bytes == 0) return std::nullopt;
-    have += got.bytes;
-  }
-  return bytes;
-}
-
 // Writes into the data folder what the pending results hold and the folder does not have yet.
 void FinishPendingResults(const std::string& data_folder, const PendingResults& results) {
   const std::string log_path = ResultsLogPath(data_folder);

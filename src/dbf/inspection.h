@@ -10,7 +10,7 @@
 namespace dbf {
 
 struct TMemoFileFacts {
-  std::string name;     // the memo file's name as the name rules build it (extension in lower case)
+  std::string name;     // the memo file's name, from the table's (extension in lower case)
   bool exists = false;  // false: every memo and binary value reads empty
   std::uint32_t block_length = 0;
 };
