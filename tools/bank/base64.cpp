@@ -1,8 +1,6 @@
 #include "bank/base64.h"
 
 #include <QByteArray>
-#include <algorithm>
-#include <iterator>
 
 namespace bank {
 namespace {
@@ -22,18 +20,39 @@ std::string EncodeBase64(std::string_view bytes) {
 }
 
 std::optional<std::string> DecodeBase64(std::string_view text) {
-  QByteArray characters;
-  characters.reserve(static_cast<qsizetype>(text.size()));
-  std::ranges::copy_if(text, std::back_inserter(characters),
-                       [](char c) { return !IsSkippedBlank(c); });
+  // Decoded a piece at a time into the result, so that a large embedded picture is held once as
+  // text and once as bytes, and never as a further whole copy of either.
+  constexpr qsizetype kPieceCharacters = 64 * 1024;  // whole groups of 4
+  constexpr auto kStrict = QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors;
+  std::string decoded;
+  decoded.reserve(text.size() / 4 * 3 + 3);
+  QByteArray piece;
+  piece.reserve(kPieceCharacters);
+  std::size_t characters = 0;
+  bool padding = false;
+  const auto decode_piece = [&] {
+    const QByteArray::FromBase64Result result = QByteArray::fromBase64Encoding(piece, kStrict);
+    if (!result) return false;
+    decoded.append(result.decoded.constData(), static_cast<std::size_t>(result.decoded.size()));
+    piece.resize(0);
+    return true;
+  };
+  for (const char c : text) {
+    if (IsSkippedBlank(c)) continue;
+    // Padding ends the text: only more padding may follow it.
+    if (padding && c != '=') return std::nullopt;
+    padding = c == '=';
+    piece.append(c);
+    ++characters;
+    // A piece with padding is the last one; it is decoded with what follows it.
+    if (piece.size() == kPieceCharacters && !padding && !decode_piece()) return std::nullopt;
+  }
   // Strict decoding refuses a character outside the alphabet, and padding that is not the end
   // of a text whose length is a multiple of 4. Without padding, a last group of one character
   // carries no whole byte.
-  if (characters.size() % 4 == 1) return std::nullopt;
-  const QByteArray::FromBase64Result decoded = QByteArray::fromBase64Encoding(
-      characters, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
-  if (!decoded) return std::nullopt;
-  return decoded.decoded.toStdString();
+  if (characters % 4 == 1) return std::nullopt;
+  if (!piece.isEmpty() && !decode_piece()) return std::nullopt;
+  return decoded;
 }
 
 }  // namespace bank

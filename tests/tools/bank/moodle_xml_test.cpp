@@ -296,5 +296,21 @@ TEST(Base64Test, RoundTripsAndRefusesWhatIsNotBase64) {
   }
 }
 
+// Long texts are decoded in pieces: what a piece boundary falls on must not matter.
+TEST(Base64Test, DecodesLongTextsWhateverFallsOnAPieceBoundary) {
+  std::string bytes(200'000, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7919 % 251);
+  std::string wrapped;
+  const std::string text = EncodeBase64(bytes);
+  for (std::size_t at = 0; at < text.size(); at += 76) wrapped += text.substr(at, 76) + "\r\n";
+  EXPECT_EQ(DecodeBase64(wrapped), bytes);
+  for (const std::size_t whole_groups : {16'384u, 16'385u}) {
+    const std::string head = text.substr(0, whole_groups * 4);
+    EXPECT_EQ(DecodeBase64(head + "Zg=="), bytes.substr(0, whole_groups * 3) + "f");
+    EXPECT_FALSE(DecodeBase64(head.substr(0, head.size() - 2) + "==" + "Zg==")) << whole_groups;
+    EXPECT_FALSE(DecodeBase64(head + "Zg==" + head)) << whole_groups;
+  }
+}
+
 }  // namespace
 }  // namespace bank
