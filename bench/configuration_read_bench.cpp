@@ -9,7 +9,6 @@
 // Usage: configuration_read_bench [folder]   (default: a fresh folder under /tmp, removed
 // afterwards)
 #include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +20,7 @@
 #include <vector>
 
 #include "app/configuration.h"
+#include "bench_support.h"
 #include "toolkit/text_file.h"
 
 namespace {
@@ -61,17 +61,8 @@ double Fastest(Run run) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::filesystem::path folder;
-  bool remove_folder = false;
-  if (argc > 1) {
-    folder = argv[1];
-    std::filesystem::create_directories(folder);
-  } else {
-    std::string pattern = "/tmp/zorvik-configuration-bench-XXXXXX";
-    folder = ::mkdtemp(pattern.data());
-    remove_folder = true;
-  }
-  const std::string path = (folder / "zsettings.txt").string();
+  const bench::WorkFolder folder(argc, argv, "zorvik-configuration-bench");
+  const std::string path = (folder.path() / "zsettings.txt").string();
   {
     const std::string bytes = SettingsBytes();
     std::ofstream(path, std::ios::binary).write(bytes.data(), std::ssize(bytes));
@@ -103,6 +94,5 @@ int main(int argc, char** argv) {
   std::printf("start-up reading: %.3f s\n", startup);
   std::printf("plain read():     %.3f s (limit)\n", plain);
   std::printf("ratio: %.2f (goal: at most 4)\n", startup / plain);
-  if (remove_folder) std::filesystem::remove_all(folder);
   return 0;
 }

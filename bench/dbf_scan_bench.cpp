@@ -12,8 +12,6 @@
 // Usage: dbf_scan_bench [folder]   (default: a fresh folder under /tmp, removed afterwards; a
 // bank already written into the given folder is read again as it is)
 #include <fcntl.h>
-#include <stdlib.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,12 +19,14 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "bankwriter/bank_writer.h"
+#include "bench_support.h"
 #include "dbf/blob_stream.h"
 #include "dbf/dbf.h"
 #include "dbf/file_access.h"
@@ -42,12 +42,6 @@ using Clock = std::chrono::steady_clock;
 
 double MillisecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-long PeakResidentKilobytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
 }
 
 std::string RandomText(std::mt19937& random, std::size_t size) {
@@ -193,17 +187,8 @@ ScanResult Scan(const std::filesystem::path& table_path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::filesystem::path folder;
-  bool remove_folder = false;
-  if (argc > 1) {
-    folder = argv[1];
-    std::filesystem::create_directories(folder);
-  } else {
-    std::string pattern = "/tmp/zorvik-dbf-bench-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) return 1;
-    folder = pattern;
-    remove_folder = true;
-  }
+  const bench::WorkFolder work(argc, argv, "zorvik-dbf-bench");
+  const std::filesystem::path& folder = work.path();
   const std::filesystem::path table_path = folder / "bank.dbf";
   const std::filesystem::path memo_path = folder / "bank.dbt";
 
@@ -227,7 +212,7 @@ int main(int argc, char** argv) {
               static_cast<std::uintmax_t>(table_bytes), static_cast<std::uintmax_t>(memo_bytes),
               largest_value);
 
-  const long baseline_kb = PeakResidentKilobytes();
+  const long baseline_kb = bench::PeakResidentKilobytes();
   PlainReadMilliseconds({table_path, memo_path});  // both files in the page cache
 
   // Best of a few rounds each, interleaved so that both see the same machine load.
@@ -251,7 +236,7 @@ int main(int argc, char** argv) {
       });
   Scan(table_path);
   dbf::SetPositionedReadForTesting(nullptr);
-  const long peak_kb = PeakResidentKilobytes();
+  const long peak_kb = bench::PeakResidentKilobytes();
 
   std::printf("open: %.3f ms\n", best.open_ms);
   std::printf("scan of %d records (5 texts, 4 flags, 5 pictures each): %.1f ms\n", kQuestions,
@@ -267,6 +252,5 @@ int main(int argc, char** argv) {
   std::printf("peak memory: %ld KB, %ld KB above the %ld KB before opening; largest value %zu KB\n",
               peak_kb, peak_kb - baseline_kb, baseline_kb, largest_value / 1024);
 
-  if (remove_folder) std::filesystem::remove_all(folder);
   return 0;
 }

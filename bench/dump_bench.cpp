@@ -7,11 +7,11 @@
 // Usage: dump_bench [folder]   (default: a fresh folder under /tmp, removed afterwards; a bank
 // already written into the given folder is read again as it is)
 #include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bank/dump_command.h"
+#include "bench_support.h"
 #include "text_bank.h"
 
 namespace {
@@ -72,17 +73,8 @@ void Dump(const std::filesystem::path& table, const std::filesystem::path& outpu
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::filesystem::path folder;
-  bool remove_folder = false;
-  if (argc > 1) {
-    folder = argv[1];
-    std::filesystem::create_directories(folder);
-  } else {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zorvik-dump-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) return 1;
-    folder = pattern;
-    remove_folder = true;
-  }
+  const bench::WorkFolder work(argc, argv, "zorvik-dump");
+  const std::filesystem::path& folder = work.path();
   const std::filesystem::path table = folder / "bank.dbf";
   const std::filesystem::path memo = folder / "bank.dbt";
   const std::filesystem::path output = folder / "dump.jsonl";
@@ -115,6 +107,5 @@ int main(int argc, char** argv) {
               limit.elapsed_ms, limit.cpu_ms);
   std::printf("  ratio:                         %.2f, processor %.2f (goal: at most 4)\n",
               dump.elapsed_ms / limit.elapsed_ms, dump.cpu_ms / limit.cpu_ms);
-  if (remove_folder) std::filesystem::remove_all(folder);
   return 0;
 }

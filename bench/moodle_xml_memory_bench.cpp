@@ -8,9 +8,6 @@
 //
 // Usage: moodle_xml_memory_bench [folder]   (default: a fresh folder under /tmp, removed
 // afterwards)
-#include <stdlib.h>
-#include <sys/resource.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -18,17 +15,12 @@
 #include <string>
 
 #include "bank/moodle_xml.h"
+#include "bench_support.h"
 
 namespace {
 
 constexpr std::size_t kBase64Lines = 1'250'000;  // of 76 characters, as base64 tools wrap it
 constexpr std::size_t kLineLength = 76;
-
-long PeakResidentKilobytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
 
 void WriteQuiz(const std::filesystem::path& path) {
   std::ofstream file(path, std::ios::binary);
@@ -59,31 +51,23 @@ std::string ReadWhole(const std::filesystem::path& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::filesystem::path folder;
-  bool remove_folder = false;
-  if (argc > 1) {
-    folder = argv[1];
-  } else {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zorvik-bench-XXXXXX").string();
-    folder = ::mkdtemp(pattern.data());
-    remove_folder = true;
-  }
-  const std::filesystem::path quiz = folder / "big.xml";
+  const bench::WorkFolder folder(argc, argv, "zorvik-bench");
+  const std::filesystem::path quiz = folder.path() / "big.xml";
   WriteQuiz(quiz);
   const double file_megabytes = static_cast<double>(std::filesystem::file_size(quiz)) / 1e6;
 
-  const long before = PeakResidentKilobytes();
+  const long before = bench::PeakResidentKilobytes();
   std::size_t picture_bytes = 0;
   {
     const bank::ParsedSource parsed = bank::ParseMoodleXml(ReadWhole(quiz), quiz.string());
     picture_bytes = parsed.questions.at(0).picture.value().embedded.value().size();
   }
-  const double added_megabytes = static_cast<double>(PeakResidentKilobytes() - before) * 1024 / 1e6;
+  const double added_megabytes =
+      static_cast<double>(bench::PeakResidentKilobytes() - before) * 1024 / 1e6;
 
   std::printf("file %.1f MB (picture %.1f MB)\n", file_megabytes,
               static_cast<double>(picture_bytes) / 1e6);
   std::printf("parse peak added %.1f MB\n", added_megabytes);
   std::printf("ratio %.2f (goal: at most 2)\n", added_megabytes / file_megabytes);
-  if (remove_folder) std::filesystem::remove_all(folder);
   return 0;
 }

@@ -12,7 +12,6 @@
 // at once (goal: at most 3).
 //
 // Usage: next_latency_bench
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +24,7 @@
 #include <cstdio>
 #include <random>
 
+#include "bench_support.h"
 #include "dbview/picture_value.h"
 #include "logic_bench_window.h"
 #include "toolkit/clock.h"
@@ -170,12 +170,6 @@ void MeasureNext() {
 
 // --- The whole program's memory on a 10,000-question bank.
 
-double PeakMegabytes() {
-  rusage usage{};
-  ::getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024;
-}
-
 std::vector<bankwriter::Question> LargeBank() {
   std::mt19937 random(11);
   std::vector<std::string> pictures;
@@ -226,7 +220,7 @@ MemoryFigures RunWholeTest(int argc, char** argv) {
     }
     if (!form->State().TestFinished) std::exit(1);
   }
-  figures.peak_megabytes = PeakMegabytes();
+  figures.peak_megabytes = bench::PeakResidentMegabytes();
   return figures;
 }
 

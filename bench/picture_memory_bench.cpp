@@ -8,7 +8,6 @@
 // read as a box reads it (goal: refused, growth far below the value's size).
 //
 // Usage: picture_memory_bench
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +24,7 @@
 #include <vector>
 
 #include "bankwriter/bank_writer.h"
+#include "bench_support.h"
 #include "dbf/blob_stream.h"
 #include "dbf/dbf.h"
 #include "dbview/db_image.h"
@@ -53,12 +53,6 @@ double ResidentMegabytes() {
   long resident = 0;
   statm >> pages >> resident;
   return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1 << 20);
-}
-
-double PeakMegabytes() {
-  rusage usage{};
-  ::getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024;
 }
 
 // A picture with an alpha channel just under the pixel limit, a gradient: as PNG (a few MB, which
@@ -128,9 +122,9 @@ double FiveBoxes(const fs::path& bank) {
     box->SetDataField(shape.field);
     boxes.push_back(std::move(box));
   }
-  const double before = std::max(ResidentMegabytes(), PeakMegabytes());
+  const double before = std::max(ResidentMegabytes(), bench::PeakResidentMegabytes());
   Open(table, bank);  // every box loads its picture
-  const double grown = PeakMegabytes() - before;
+  const double grown = bench::PeakResidentMegabytes() - before;
   for (const auto& box : boxes) {
     if (!box->HasPicture())
       std::printf("  %s: no picture: %s\n", box->DataField().c_str(), box->ErrorText().c_str());
@@ -141,14 +135,14 @@ double FiveBoxes(const fs::path& bank) {
 
 double FivePicturesAtTheirOwnSize(const fs::path& bank) {
   dbf::TDbf table;
-  const double before = std::max(ResidentMegabytes(), PeakMegabytes());
+  const double before = std::max(ResidentMegabytes(), bench::PeakResidentMegabytes());
   Open(table, bank);
   std::vector<QImage> held;
   for (const BoxShape& shape : kBoxes) {
     const dbf::TBlobHandle value = table.OpenValueStream(table.FieldByName(shape.field));
     held.push_back(dbview::DecodePictureValue(value->Bytes()).image);
   }
-  return PeakMegabytes() - before;
+  return bench::PeakResidentMegabytes() - before;
 }
 
 double SparseGigabyteValue(const fs::path& folder) {
@@ -168,9 +162,9 @@ double SparseGigabyteValue(const fs::path& folder) {
   box->resize(400, 200);
   box->SetDataSource(&table);
   box->SetDataField("IMAGE");
-  const double before = std::max(ResidentMegabytes(), PeakMegabytes());
+  const double before = std::max(ResidentMegabytes(), bench::PeakResidentMegabytes());
   Open(table, table_path);
-  const double grown = PeakMegabytes() - before;
+  const double grown = bench::PeakResidentMegabytes() - before;
   std::printf("  the box shows: %s\n", box->ErrorText().c_str());
   box->SetDataSource(nullptr);
   return grown;
