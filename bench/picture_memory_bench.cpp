@@ -105,9 +105,13 @@ double InChild(const std::function<double()>& measure) {
   }
   ::close(pipe_ends[1]);
   double grown = -1;
-  if (::read(pipe_ends[0], &grown, sizeof grown) != sizeof grown) grown = -1;
+  const bool received = ::read(pipe_ends[0], &grown, sizeof grown) == sizeof grown;
   ::close(pipe_ends[0]);
   ::waitpid(child, nullptr, 0);
+  if (!received) {
+    std::fprintf(stderr, "a measuring process failed\n");
+    std::exit(1);
+  }
   return grown;
 }
 
@@ -173,6 +177,7 @@ double SparseGigabyteValue(const fs::path& folder) {
 }  // namespace
 
 int main() {
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);  // no window is shown
   char pattern[] = "/tmp/zorvik-memory-XXXXXX";
   const fs::path folder = ::mkdtemp(pattern);
   bool within_goal = true;
