@@ -5,12 +5,14 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "bankwriter/bank_writer.h"
 #include "dbf/dbf.h"
 #include "dbf/file_access.h"
 #include "dbf/table_fixture.h"
+#include "formats/coding.h"
 
 namespace {
 
@@ -23,22 +25,35 @@ TableWriter Numbers(int from, int to) {
   return writer;
 }
 
-// Through a second open file, as another dBase program appends them while the engine holds the
-// table open: the records of a longer table written over the end of the file (the end-of-file
-// byte is overwritten), then the record count of the header.
-void AppendFromAnotherProcess(const std::filesystem::path& path, int records_before,
-                              int records_after) {
-  const bankwriter::Bytes longer = Numbers(1, records_after).TableBytes();
-  const std::size_t header_length = longer[8] | (longer[9] << 8);
-  const std::size_t record_length = longer[10] | (longer[11] << 8);
-  const std::size_t from = header_length + record_length * static_cast<std::size_t>(records_before);
-  const std::string_view bytes(reinterpret_cast<const char*>(longer.data()), longer.size());
+// Where a table's records end once it holds `records` of them: after the header and the records
+// before.
+std::size_t RecordsEnd(const bankwriter::Bytes& table, int records) {
+  const std::size_t header_length = formats::DecodeFixed16LE(&table[8]);
+  const std::size_t record_length = formats::DecodeFixed16LE(&table[10]);
+  return header_length + record_length * static_cast<std::size_t>(records);
+}
+
+// Writes pieces of the table through a second open file, as another dBase program at work on the
+// same file does.
+void WriteFromAnotherProcess(
+    const std::filesystem::path& path,
+    const std::vector<std::pair<std::uint64_t, std::string_view>>& pieces) {
   std::error_code error;
   platform::File other = platform::File::Open(path.string(), platform::OpenMode::kReadWrite, error);
   ASSERT_FALSE(error) << error.message();
-  ASSERT_FALSE(other.WriteAt(from, bytes.substr(from)));
-  ASSERT_FALSE(other.WriteAt(4, bytes.substr(4, 4)));
+  for (const auto& [at, bytes] : pieces) ASSERT_FALSE(other.WriteAt(at, bytes));
   ASSERT_FALSE(other.Close());
+}
+
+// Another program appends records while the engine holds the table open: the records of a longer
+// table written over the end of the file (the end-of-file byte is overwritten), then the record
+// count of the header.
+void AppendFromAnotherProcess(const std::filesystem::path& path, int records_before,
+                              int records_after) {
+  const bankwriter::Bytes longer = Numbers(1, records_after).TableBytes();
+  const std::size_t from = RecordsEnd(longer, records_before);
+  const std::string_view bytes(reinterpret_cast<const char*>(longer.data()), longer.size());
+  WriteFromAnotherProcess(path, {{from, bytes.substr(from)}, {4, bytes.substr(4, 4)}});
 }
 
 TEST(SharedAccess, RecordsAppendedByAnotherProgramBecomeVisible) {
@@ -71,17 +86,11 @@ TEST(SharedAccess, PositioningBeyondTheKnownEndFindsNewRecords) {
   EXPECT_EQ(dbf::ValueText(table.ValueOfField("NAME")), "4");
 }
 
-// Another program changes record n in place (its NAME cell, 4 characters).
+// Another program changes record n in place (its NAME cell, 4 characters, after the deletion
+// flag).
 void ChangeNameFromAnotherProcess(const std::filesystem::path& path, int n, const char* name) {
-  const bankwriter::Bytes bytes = Numbers(1, 1).TableBytes();
-  const std::size_t header_length = bytes[8] | (bytes[9] << 8);
-  const std::size_t record_length = bytes[10] | (bytes[11] << 8);
-  const std::uint64_t at = header_length + record_length * static_cast<std::size_t>(n - 1) + 1;
-  std::error_code error;
-  platform::File other = platform::File::Open(path.string(), platform::OpenMode::kReadWrite, error);
-  ASSERT_FALSE(error) << error.message();
-  ASSERT_FALSE(other.WriteAt(at, std::string_view(name, 4)));
-  ASSERT_FALSE(other.Close());
+  const std::uint64_t at = RecordsEnd(Numbers(1, 1).TableBytes(), n - 1) + 1;
+  WriteFromAnotherProcess(path, {{at, std::string_view(name, 4)}});
 }
 
 // A sequential scan reads windows of records, yet finds the records appended meanwhile, and
