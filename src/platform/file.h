@@ -52,8 +52,10 @@ class File {
 
   // Opening never waits: not for a writer of a FIFO, not for a lock. Only a regular file is
   // opened for reading; anything else gives errc::invalid_argument (a FIFO, a device) or
-  // errc::is_a_directory.
-  static File Open(const std::string& path, OpenMode mode, std::error_code& error);
+  // errc::is_a_directory. `status`, when given, receives the opened file's status as Status
+  // would, without asking the system again.
+  static File Open(const std::string& path, OpenMode mode, std::error_code& error,
+                   FileStatus* status = nullptr);
 
   bool IsOpen() const;
 

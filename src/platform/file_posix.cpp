@@ -76,7 +76,8 @@ File& File::operator=(File&& other) noexcept {
   return *this;
 }
 
-File File::Open(const std::string& path, OpenMode mode, std::error_code& error) {
+File File::Open(const std::string& path, OpenMode mode, std::error_code& error,
+                FileStatus* status) {
   error.clear();
   int fd;
   do {
@@ -87,12 +88,12 @@ File File::Open(const std::string& path, OpenMode mode, std::error_code& error) 
     return File();
   }
   File file(fd, mode == OpenMode::kAppend || mode == OpenMode::kAppendExisting);
-  struct stat status {};
-  if (::fstat(fd, &status) != 0) {
+  struct stat system_status {};
+  if (::fstat(fd, &system_status) != 0) {
     error = LastError();
-  } else if (S_ISDIR(status.st_mode)) {
+  } else if (S_ISDIR(system_status.st_mode)) {
     error = std::make_error_code(std::errc::is_a_directory);
-  } else if (IsReading(mode) && !S_ISREG(status.st_mode)) {
+  } else if (IsReading(mode) && !S_ISREG(system_status.st_mode)) {
     error = std::make_error_code(std::errc::invalid_argument);
   } else if (!IsReading(mode) && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     // Writes wait as usual; reads stay non-blocking, which a regular file notices only under
@@ -100,6 +101,7 @@ File File::Open(const std::string& path, OpenMode mode, std::error_code& error) 
     error = LastError();
   }
   if (error) return File();
+  if (status) *status = StatusOf(system_status);
   return file;
 }
 

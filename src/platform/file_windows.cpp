@@ -98,7 +98,8 @@ File& File::operator=(File&& other) noexcept {
   return *this;
 }
 
-File File::Open(const std::string& path, OpenMode mode, std::error_code& error) {
+File File::Open(const std::string& path, OpenMode mode, std::error_code& error,
+                FileStatus* status) {
   error.clear();
   const OpenFlags flags = FlagsOf(mode);
   // Shared for reading, writing and deleting: other programs keep their access, and a file
@@ -112,16 +113,17 @@ File File::Open(const std::string& path, OpenMode mode, std::error_code& error) 
   }
   File file(reinterpret_cast<std::intptr_t>(handle),
             mode == OpenMode::kAppend || mode == OpenMode::kAppendExisting);
-  FileStatus status;
+  FileStatus opened;
   if (GetFileType(handle) != FILE_TYPE_DISK) {
     error = std::make_error_code(std::errc::invalid_argument);
-  } else if ((error = file.Status(status))) {
-  } else if (status.folder) {
+  } else if ((error = file.Status(opened))) {
+  } else if (opened.folder) {
     error = std::make_error_code(std::errc::is_a_directory);
-  } else if (IsReading(mode) && !status.regular) {
+  } else if (IsReading(mode) && !opened.regular) {
     error = std::make_error_code(std::errc::invalid_argument);
   }
   if (error) return File();
+  if (status) *status = opened;
   return file;
 }
 

@@ -115,6 +115,14 @@ TEST(PlatformFile, PositionedReadsAndWritesTruncateFlushAndStatus) {
                          .count();
     EXPECT_LE(std::abs(status.modified_seconds - now), 120);
     EXPECT_FALSE(file.Close());
+    FileStatus opened;
+    std::error_code error;
+    file = File::Open(path, OpenMode::kRead, error, &opened);
+    EXPECT_FALSE(error);
+    EXPECT_TRUE(opened.regular);
+    EXPECT_EQ(opened.size, 5u);
+    EXPECT_EQ(opened.modified_seconds, status.modified_seconds);
+    EXPECT_FALSE(file.Close());
     EXPECT_EQ(ReadAll(path), "01ab4");
     Remove(path);
   }

@@ -1,7 +1,5 @@
 #include "bank/output_file.h"
 
-#include <sys/stat.h>
-
 #include <QSaveFile>
 #include <QString>
 #include <memory>
@@ -76,12 +74,10 @@ void CreateOutputFolder(const std::filesystem::path& file) {
 
 void RefuseOutputThatIsAnInput(const std::filesystem::path& output,
                                const std::vector<std::filesystem::path>& inputs) {
-  struct stat output_status;
-  if (::stat(output.c_str(), &output_status) != 0) return;  // a new file is no input
+  std::error_code error;
+  if (!std::filesystem::exists(output, error)) return;  // a new file is no input
   for (const std::filesystem::path& input : inputs) {
-    struct stat input_status;
-    if (::stat(input.c_str(), &input_status) == 0 && input_status.st_dev == output_status.st_dev &&
-        input_status.st_ino == output_status.st_ino) {
+    if (std::filesystem::equivalent(input, output, error)) {
       throw OutputError(output.string(), "this is also an input file (" + input.string() +
                                              "); name another output file");
     }

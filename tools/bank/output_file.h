@@ -39,8 +39,8 @@ void WriteOutputFiles(const std::vector<OutputFile>& files);
 // yet. Throws OutputError naming the file.
 void CreateOutputFolder(const std::filesystem::path& file);
 
-// Throws OutputError when `output` is the same file as one of `inputs` (by device and inode, so
-// that another name, a link or a relative path of an input counts too): writing it would replace
+// Throws OutputError when `output` is the same file as one of `inputs` (by device and inode, or
+// volume and file index, so that another name, a link or a relative path of an input counts too): writing it would replace
 // what the command reads, the teacher's source or the shared results log.
 void RefuseOutputThatIsAnInput(const std::filesystem::path& output,
                                const std::vector<std::filesystem::path>& inputs);

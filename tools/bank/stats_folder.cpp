@@ -1,12 +1,6 @@
 #include "bank/stats_folder.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <exception>
 #include <map>
 #include <memory>
@@ -16,6 +10,8 @@
 
 #include "bank/file_bytes.h"
 #include "bank/results_log.h"
+#include "platform/file.h"
+#include "platform/paths.h"
 
 namespace bank {
 namespace {
@@ -66,37 +62,33 @@ class FileBuffer {
   // Reads the whole file; returns the reason when it cannot.
   std::optional<std::string> Read(const std::filesystem::path& path) {
     size_ = 0;
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) return std::string(std::strerror(errno));
-    std::optional<std::string> failure = ReadOpen(descriptor);
-    ::close(descriptor);
-    return failure;
-  }
-
- private:
-  std::optional<std::string> ReadOpen(int descriptor) {
-    struct stat status;
-    if (::fstat(descriptor, &status) != 0) return std::string(std::strerror(errno));
-    if (!S_ISREG(status.st_mode)) return "not a file";
-    const auto size = static_cast<std::uintmax_t>(status.st_size);
-    if (size > kMaxReportBytes) {
+    std::error_code error;
+    platform::FileStatus status;
+    platform::File file =
+        platform::File::Open(platform::Utf8Path(path), platform::OpenMode::kRead, error, &status);
+    if (error == std::errc::is_a_directory || error == std::errc::invalid_argument) {
+      return "not a file";
+    }
+    if (error) return error.message();
+    if (status.size > kMaxReportBytes) {
       return "larger than " + std::to_string(kMaxReportBytes >> 20) + " MB";
     }
+    const auto size = static_cast<std::size_t>(status.size);
     if (size > capacity_) {
       data_ = std::make_unique_for_overwrite<char[]>(size);
       capacity_ = size;
     }
     // A file that shrinks while it is read shows as cut short.
     while (size_ < size) {
-      const ssize_t got = ::read(descriptor, data_.get() + size_, size - size_);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) return std::string(std::strerror(errno));
-      if (got == 0) break;
-      size_ += static_cast<std::size_t>(got);
+      const platform::ReadResult got = file.Read(data_.get() + size_, size - size_);
+      if (got.error) return got.error.message();
+      if (got.bytes == 0) break;
+      size_ += got.bytes;
     }
     return std::nullopt;
   }
 
+ private:
   std::unique_ptr<char[]> data_;
   std::size_t capacity_ = 0;
   std::size_t size_ = 0;
