@@ -102,18 +102,21 @@ class RecordReader {
   }
 
   void ReadText(const dbf::TField& field, bool* is_question_text) {
-    const dbf::CellValue value = table_.FieldValue(field);
-    if (dbf::IsNull(value)) {
+    if (table_.IsNull(field)) {
       try {
-        dbf::ValueText(value);
+        dbf::ValueText(table_.FieldValue(field));
       } catch (const dbf::EVariantTypeCastError& error) {
         AddNull(field, error);
       }
       if (is_question_text != nullptr) *is_question_text = true;  // reported already
       return;
     }
-    const std::string& text = std::get<std::string>(value);
+    // Read as showing it reads it (a value the engine refuses throws here), looked at where the
+    // engine holds it rather than copied.
+    const dbf::TBlobHandle value = table_.OpenValueStream(field);
     if (is_question_text == nullptr) return;
+    const std::span<const std::byte> bytes = value->Bytes();
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     *is_question_text = !IsBlank(text);
     if (text.size() > dbview::kMaxMemoTextBytes) {
       Add(field, Quoted(field.FieldName()) + " is " + std::to_string(text.size()) +

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <string_view>
 
 #include "app/question_check.h"
@@ -17,6 +18,11 @@ namespace {
 
 namespace qb = formats::question_bank;
 
+std::string_view TextOf(const dbf::TDbfBlobStream& value) {
+  const std::span<const std::byte> bytes = value.Bytes();
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
 // What a test would meet is read by the program's own question check (the same one Start runs
 // on the questions of a plan); this adds what only a teacher can judge and decodes every picture.
 class BankChecker {
@@ -25,6 +31,7 @@ class BankChecker {
     const std::filesystem::path full = std::filesystem::absolute(table);
     table_.SetReadOnly(true);
     table_.SetExclusive(false);
+    table_.SetSequentialScan(true);  // every record once, in file order
     table_.SetFilePath(full.parent_path().string());
     table_.SetTableName(full.filename().string());
     table_.Open();
@@ -111,8 +118,8 @@ class BankChecker {
   // garbled.
   void CheckText(std::int32_t record, const dbf::TField& field) {
     if (table_.IsNull(field)) return;
-    const std::string text = dbf::ValueText(table_.FieldValue(field));
-    const std::optional<std::size_t> bad = FirstNonUtf8Byte(text);
+    const dbf::TBlobHandle value = table_.OpenValueStream(field);  // the bytes, not a copy
+    const std::optional<std::size_t> bad = FirstNonUtf8Byte(TextOf(*value));
     if (!bad) return;
     LooksWrong(record, "\"" + field.FieldName() + "\" is not UTF-8 text (byte " +
                            std::to_string(*bad + 1) +
