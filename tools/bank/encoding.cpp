@@ -48,29 +48,39 @@ class Converter {
   iconv_t handle_;
 };
 
-// The offset of the first byte at or after `from` that is not ASCII, eight bytes at a time;
-// text.size() for none.
-std::size_t EndOfAscii(std::string_view text, std::size_t from) {
-  constexpr std::uint64_t kHighBits = 0x8080808080808080;
-  for (; text.size() - from >= sizeof(std::uint64_t); from += sizeof(std::uint64_t)) {
-    if (const std::uint64_t high = EightBytesAt(text.data() + from) & kHighBits; high != 0) {
-      return from + static_cast<std::size_t>(std::countr_zero(high)) / 8;
-    }
-  }
-  while (from < text.size() && static_cast<unsigned char>(text[from]) < 0x80) ++from;
-  return from;
-}
-
 }  // namespace
 
+// Eight bytes at a time while they are ASCII or two-byte characters (the letters of European
+// scripts; a character may begin in one word and end in the next), one character at a time
+// where they are not.
 std::optional<std::size_t> FirstNonUtf8Byte(std::string_view text) {
-  for (std::size_t pos = EndOfAscii(text, 0); pos < text.size(); pos = EndOfAscii(text, pos)) {
-    // A run of characters of more than one byte.
-    do {
-      const std::size_t length = Utf8CharacterLength(text, pos);
-      if (length == 0) return pos;
-      pos += length;
-    } while (pos < text.size() && static_cast<unsigned char>(text[pos]) >= 0x80);
+  constexpr std::uint64_t kHighBits = 0x8080808080808080;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::uint64_t open_lead = 0;  // bit 7 set: the word before ended with a lead byte
+    std::uint64_t high = 0;       // of the word that stopped the run; 0 at the end of the text
+    while (text.size() - pos >= sizeof(std::uint64_t)) {
+      const std::uint64_t word = EightBytesAt(text.data() + pos);
+      high = word & kHighBits;
+      const auto [leads, continuations] = TwoBytePartsOf(word, high);
+      if ((leads | continuations) != high || ((leads << 8) | open_lead) != continuations) break;
+      open_lead = leads >> 56;
+      pos += sizeof(std::uint64_t);
+      high = 0;
+    }
+    if (open_lead != 0) {
+      --pos;  // back to the character that the word before began
+    } else if (high != 0) {
+      pos += static_cast<std::size_t>(std::countr_zero(high)) / 8;  // the ASCII before it
+    }
+    if (pos == text.size()) break;
+    if (static_cast<unsigned char>(text[pos]) < 0x80) {
+      ++pos;
+      continue;
+    }
+    const std::size_t length = Utf8CharacterLength(text, pos);
+    if (length == 0) return pos;
+    pos += length;
   }
   return std::nullopt;
 }

@@ -21,6 +21,30 @@ inline std::uint64_t EightBytesAt(const char* bytes) {
   return word;
 }
 
+// The bytes of a word (their high bits given) that may belong to a two-byte UTF-8 character:
+// lead bytes C2 to DF and continuation bytes 80 to BF, each marked by its high bit. Most
+// characters of European scripts have two bytes.
+struct TwoByteParts {
+  std::uint64_t leads = 0;
+  std::uint64_t continuations = 0;
+};
+inline TwoByteParts TwoBytePartsOf(std::uint64_t word, std::uint64_t high) {
+  constexpr std::uint64_t kEveryByte = 0x0101010101010101;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080;
+  const std::uint64_t bit6 = (word << 1) & kHighBits;  // each byte's bit 6, moved to bit 7
+  const std::uint64_t bit5 = (word << 2) & kHighBits;
+  // C0 and C1 would be overlong: bits 1 to 4 must not all be zero.
+  const std::uint64_t not_overlong = ((word & (kEveryByte * 0x1E)) + kEveryByte * 0x7F) & kHighBits;
+  return {high & bit6 & ~bit5 & not_overlong, high & ~bit6};
+}
+
+// Whether the bytes of the word beyond ASCII (their high bits given) are all two-byte UTF-8
+// characters that lie wholly within the word.
+inline bool OnlyWholeTwoByteCharacters(std::uint64_t word, std::uint64_t high) {
+  const auto [leads, continuations] = TwoBytePartsOf(word, high);
+  return (leads | continuations) == high && (leads << 8) == continuations && (leads >> 56) == 0;
+}
+
 // The length of the well-formed UTF-8 character that starts at text[pos]: 1 to 4 bytes; 0 when
 // the bytes there are not one (overlong forms, surrogates and code points beyond U+10FFFF
 // included). REQUIRES: pos < text.size(). Inline: the JSON writer asks for every character.

@@ -29,19 +29,6 @@ std::uint64_t BytesToEscape(std::uint64_t word) {
   return (below_space | zero_quote | zero_backslash) & kHighBits;
 }
 
-// Whether the bytes of the word beyond ASCII (their high bits given) are all two-byte UTF-8
-// characters that lie wholly within the word: a lead byte C2 to DF, then a continuation byte
-// 80 to BF. Most characters of European scripts are.
-bool OnlyWholeTwoByteCharacters(std::uint64_t word, std::uint64_t high) {
-  const std::uint64_t bit6 = (word << 1) & kHighBits;  // each byte's bit 6, moved to bit 7
-  const std::uint64_t bit5 = (word << 2) & kHighBits;
-  // C0 and C1 would be overlong: bits 1 to 4 must not all be zero.
-  const std::uint64_t not_overlong = ((word & (kEveryByte * 0x1E)) + kEveryByte * 0x7F) & kHighBits;
-  const std::uint64_t leads = high & bit6 & ~bit5 & not_overlong;
-  const std::uint64_t continuations = high & ~bit6;
-  return (leads | continuations) == high && (leads << 8) == continuations && (leads >> 56) == 0;
-}
-
 bool NeedsWork(unsigned char byte, bool validate) {
   return byte < 0x20 || byte == '"' || byte == '\\' || (validate && byte >= 0x80);
 }

@@ -79,6 +79,43 @@ TEST(JsonTest, FindsEveryByteThatNeedsWorkInLongTexts) {
   }
 }
 
+// Text of two-byte letters goes eight bytes at a time: a fault is found at its own byte wherever
+// it stands in the words, and whole characters of any length pass.
+TEST(JsonTest, FindsTheFirstByteThatIsNotUtf8AmongTwoByteLetters) {
+  constexpr std::size_t kWhole = std::string::npos;
+  const struct {
+    std::string bytes;
+    std::size_t first_bad;  // within bytes; kWhole: valid
+  } cases[] = {
+      {"\xC3\xA9", kWhole},
+      {"\xE2\x82\xAC", kWhole},
+      {"\xF0\x9F\x98\x80", kWhole},
+      {"\xBE", 0},          // a stray continuation
+      {"\xD0\x82\xBE", 2},  // the same after a letter
+      {"\xD0"
+       "A",
+       0},                      // a lead without its continuation
+      {"\xC1\xBF", 0},          // overlong
+      {"\xE9", 0},              // Latin-1
+      {"\xED\xA0\x80", 0},      // a surrogate
+      {"\xF4\x90\x80\x80", 0},  // beyond U+10FFFF
+  };
+  const auto letters = [](std::size_t bytes) {  // ASCII and Cyrillic letters, `bytes` long
+    std::string text(bytes % 2, 'x');
+    for (std::size_t i = 0; i < bytes / 2; ++i) text += "\xD0\xBE";
+    return text;
+  };
+  for (std::size_t at = 0; at < 24; ++at) {
+    for (const auto& c : cases) {
+      const std::string text = letters(at) + c.bytes + letters(24);
+      const std::optional<std::size_t> expected =
+          c.first_bad == kWhole ? std::nullopt : std::optional(at + c.first_bad);
+      EXPECT_EQ(FirstNonUtf8Byte(text), expected) << at << " " << c.bytes;
+    }
+    EXPECT_EQ(FirstNonUtf8Byte(letters(at) + "\xD0"), at);  // cut short at the end
+  }
+}
+
 // WriteJsonText at the end of a buffer of exactly the room it asks for, with guard bytes behind:
 // the literal, or nullopt for bytes that are not UTF-8.
 std::optional<std::string> JsonTextOf(std::string_view bytes) {
