@@ -1,9 +1,11 @@
 #include "bank/stats_folder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -18,6 +20,8 @@ namespace {
 
 // A warning names at most this many files or lines, then says how many more there are.
 constexpr std::size_t kMaxNamed = 10;
+// The reports that one thread reads at a time, into a tally of their own.
+constexpr std::size_t kChunkReports = 128;
 
 std::string Lowered(std::string_view text) {
   std::string lowered(text);
@@ -100,8 +104,23 @@ class FolderReader {
       : folder_(folder), selection_(selection) {}
 
   FolderTally Read() {
-    const std::vector<std::string> report_names = ListReports();
-    ReadReports(report_names);
+    // The log is read on a thread of its own, meanwhile the folder is listed and its reports are
+    // read; they are matched with its blocks once both are read.
+    std::exception_ptr log_failure;
+    std::vector<std::string> report_names;
+    {
+      const std::jthread log_reader([this, &log_failure] {
+        try {
+          ReadLog();
+        } catch (...) {
+          log_failure = std::current_exception();
+        }
+      });
+      report_names = ListReports();
+      ReadReports(report_names);
+    }
+    if (log_failure) std::rethrow_exception(log_failure);
+    for (std::size_t i = 0; i < outcomes_.size(); ++i) Account(report_names[i], outcomes_[i]);
     for (auto& [key, waiting] : log_tests_) {
       for (const LogTest& left : waiting) {
         if (left.selected) Bank(left.table).AddTest(left.test);
@@ -188,15 +207,19 @@ class FolderReader {
   };
   using BankMap = std::map<std::string, BankTally>;
 
-  // Reads the reports on up to one thread per processor, each into banks of its own that are
-  // merged in name order: the numbers do not depend on the number of threads. The log is read
-  // meanwhile; the reports are matched with its blocks once both are read.
+  // Reads the reports on up to one thread per processor. The reports are taken in chunks of a
+  // fixed size by whichever thread is free, each chunk into banks of its own, which are merged in
+  // name order as soon as the chunks before are: the numbers depend neither on the number of
+  // threads nor on their timing, and the chunks waiting to be merged are few.
   void ReadReports(const std::vector<std::string>& names) {
-    std::vector<ReportOutcome> outcomes(names.size());
-    const std::size_t workers = WorkerCount(names.size());
-    std::vector<BankMap> partial(workers);
+    const std::size_t chunks = (names.size() + kChunkReports - 1) / kChunkReports;
+    std::vector<std::optional<BankMap>> read(chunks);
+    std::size_t merged = 0;  // chunks
+    std::mutex merging;
+    outcomes_.assign(names.size(), {});
+    std::atomic<std::size_t> next_chunk = 0;
+    const std::size_t workers = WorkerCount(chunks);
     std::vector<std::exception_ptr> failures(workers);
-    const std::size_t chunk = (names.size() + workers - 1) / std::max<std::size_t>(workers, 1);
     {
       std::vector<std::jthread> threads;
       for (std::size_t w = 0; w < workers; ++w) {
@@ -204,31 +227,35 @@ class FolderReader {
           try {
             FileBuffer bytes;
             CandidateReport report;
-            const std::size_t end = std::min(names.size(), (w + 1) * chunk);
-            for (std::size_t i = w * chunk; i < end; ++i) {
-              outcomes[i] = ReadReport(names[i], bytes, report, partial[w]);
+            for (std::size_t chunk; (chunk = next_chunk++) < chunks;) {
+              BankMap banks;
+              const std::size_t end = std::min(names.size(), (chunk + 1) * kChunkReports);
+              for (std::size_t i = chunk * kChunkReports; i < end; ++i) {
+                outcomes_[i] = ReadReport(names[i], bytes, report, banks);
+              }
+              const std::scoped_lock lock(merging);
+              read[chunk] = std::move(banks);
+              for (; merged < chunks && read[merged]; ++merged) {
+                for (auto& [table, bank] : *read[merged]) Bank(table).Merge(std::move(bank));
+                read[merged].reset();
+              }
             }
           } catch (...) {
             failures[w] = std::current_exception();
+            next_chunk = chunks;  // the others stop after their chunk
           }
         });
       }
-      ReadLog();
     }
     for (const std::exception_ptr& failure : failures) {
       if (failure) std::rethrow_exception(failure);
     }
-    for (BankMap& banks : partial) {
-      for (auto& [table, bank] : banks) Bank(table).Merge(std::move(bank));
-    }
-    for (std::size_t i = 0; i < names.size(); ++i) Account(names[i], outcomes[i]);
   }
 
-  static std::size_t WorkerCount(std::size_t reports) {
-    constexpr std::size_t kReportsPerWorker = 64, kMaxWorkers = 8;
+  static std::size_t WorkerCount(std::size_t chunks) {
+    constexpr std::size_t kMaxWorkers = 8;
     const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
-    return std::clamp<std::size_t>(reports / kReportsPerWorker, 1,
-                                   std::min(processors, kMaxWorkers));
+    return std::clamp<std::size_t>(chunks, 1, std::min(processors, kMaxWorkers));
   }
 
   ReportOutcome ReadReport(const std::string& name, FileBuffer& bytes, CandidateReport& report,
@@ -333,6 +360,7 @@ class FolderReader {
   FolderTally tally_;
   std::map<std::string, BankTally> banks_;
   std::unordered_map<std::string, std::vector<LogTest>> log_tests_;  // by MatchKey
+  std::vector<ReportOutcome> outcomes_;  // by report, in name order
   std::vector<std::string> unreadable_, other_bank_, not_in_log_;
 };
 

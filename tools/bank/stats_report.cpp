@@ -1,6 +1,11 @@
 #include "bank/stats_report.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstring>
 
@@ -26,13 +31,72 @@ std::optional<std::int64_t> WholeNumber(std::string_view text) {
   return value;
 }
 
+// The line feeds in some bytes, found 64 bytes at a time: a mask of a block's feeds costs a few
+// instructions, where a search per line costs a call and a guess at its length.
+class FeedFinder {
+ public:
+  explicit FeedFinder(std::string_view bytes)
+      : begin_(bytes.data()), end_(bytes.data() + bytes.size()), block_(begin_) {
+    mask_ = FeedMask(block_);
+  }
+
+  // The first line feed at or after `from`, or nullptr when there is none.
+  // REQUIRES: `from` is not before the `from` of an earlier call.
+  const char* Next(const char* from) {
+    for (;;) {
+      const auto offset = static_cast<std::size_t>(from - block_);
+      if (offset < kBlock) {
+        if (const std::uint64_t feeds = mask_ & (~std::uint64_t{0} << offset)) {
+          return block_ + std::countr_zero(feeds);
+        }
+        from = block_ + kBlock;
+      }
+      if (from >= end_) return nullptr;
+      block_ = begin_ + (from - begin_) / kBlock * kBlock;
+      mask_ = FeedMask(block_);
+    }
+  }
+
+ private:
+  static constexpr std::size_t kBlock = 64;
+
+  // Bit i stands for byte i of the block at `block`.
+  std::uint64_t FeedMask(const char* block) const {
+    std::uint64_t mask = 0;
+    if (end_ - block < static_cast<std::ptrdiff_t>(kBlock)) {
+      for (std::size_t i = 0; block + i < end_; ++i) {
+        mask |= static_cast<std::uint64_t>(block[i] == '\n') << i;
+      }
+      return mask;
+    }
+#if defined(__SSE2__)
+    const __m128i feed = _mm_set1_epi8('\n');
+    for (std::size_t i = 0; i < kBlock; i += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + i));
+      const auto found = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feed)));
+      mask |= static_cast<std::uint64_t>(found) << i;
+    }
+#else
+    for (std::size_t i = 0; i < kBlock; ++i) {
+      mask |= static_cast<std::uint64_t>(block[i] == '\n') << i;
+    }
+#endif
+    return mask;
+  }
+
+  const char* begin_;
+  const char* end_;
+  const char* block_;  // of the mask
+  std::uint64_t mask_;
+};
+
 // The lines of a report, taken one at a time. A line ends at CR LF only: a bare LF or CR belongs
 // to a stored text.
 // REQUIRES: the bytes are empty or end with CR LF (the program ends every line it writes).
 class ReportLines {
  public:
   explicit ReportLines(std::string_view bytes)
-      : next_(bytes.data()), end_(bytes.data() + bytes.size()) {}
+      : next_(bytes.data()), end_(bytes.data() + bytes.size()), feeds_(bytes) {}
 
   bool AtEnd() const { return next_ == end_; }
   // The number of the line taken last (1 for the first line).
@@ -55,9 +119,9 @@ class ReportLines {
   }
 
  private:
-  std::string_view Find() const {
+  std::string_view Find() {
     for (const char* search = next_;;) {
-      const auto* feed = static_cast<const char*>(std::memchr(search, '\n', end_ - search));
+      const char* feed = feeds_.Next(search);
       if (feed > next_ && feed[-1] == '\r') {
         return {next_, static_cast<std::size_t>(feed - 1 - next_)};
       }
@@ -67,6 +131,7 @@ class ReportLines {
 
   const char* next_;
   const char* end_;
+  FeedFinder feeds_;
   int number_ = 0;
   std::string_view peeked_;
   bool has_peeked_ = false;
