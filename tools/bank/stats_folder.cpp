@@ -54,10 +54,6 @@ std::string Counted(std::size_t count, std::string_view one, std::string_view ma
   return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
 
-TestSummary SummaryOf(ResultsRow& row) {
-  return {std::move(static_cast<formats::results_log::SummaryValues&>(row))};
-}
-
 // The bytes of one file at a time, in memory reused from file to file and never cleared first.
 class FileBuffer {
  public:
@@ -162,10 +158,9 @@ class FolderReader {
                                 ": the numbers come from the reports alone");
       return;
     }
-    std::vector<ResultsRow> rows;
+    std::string bytes;
     try {
-      std::vector<SourceWarning> ignored;  // cut blocks are gathered below
-      rows = ReadResultsLog(ReadFileBytes(log), ignored);
+      bytes = ReadFileBytes(log);
     } catch (const SourceError& failure) {
       tally_.warnings.push_back(failure.what() +
                                 std::string(": the numbers come from the reports alone"));
@@ -174,23 +169,20 @@ class FolderReader {
     tally_.has_log = true;
     std::vector<std::string> bad_lines;  // the first few; a log of garbage has one per line
     std::size_t bad_blocks = 0;
-    for (ResultsRow& row : rows) {
-      const int line = row.line;
-      std::optional<TestResult> test;
-      TestSummary summary;
-      if (row.complete) {
-        summary = SummaryOf(row);
-        test = ParseTestResult(summary);
-      }
+    const auto on_row = [&](const ResultsRow& row) {
+      const std::optional<TestResult> test =
+          row.complete ? ParseTestResult(row) : std::optional<TestResult>();
       if (!test) {
-        if (++bad_blocks <= kMaxNamed) bad_lines.push_back(std::to_string(line));
-        continue;
+        if (++bad_blocks <= kMaxNamed) bad_lines.push_back(std::to_string(row.line));
+        return;
       }
       ++tally_.log_blocks;
-      const Choice choice = Choose(summary.table, *test);
+      const Choice choice = Choose(row.table, *test);
       Count(choice);
-      log_tests_[summary.MatchKey()].push_back({summary.table, *test, choice == Choice::kTaken});
-    }
+      log_tests_[MatchKeyOf(row)].push_back({row.table, *test, choice == Choice::kTaken});
+    };
+    // The cut blocks are gathered here.
+    ReadResultsLog(bytes, on_row, [](const SourceWarning&) {});
     if (bad_blocks > 0) {
       tally_.warnings.push_back(log.string() + ": " +
                                 Counted(bad_blocks, "block is", "blocks are") +

@@ -391,15 +391,21 @@ bool SkipDash(std::string_view& text) {
 
 }  // namespace
 
-std::string TestSummary::MatchKey() const {
+std::string MatchKeyOf(const formats::results_log::SummaryValues& summary) {
   std::string key;
   for (const std::string* value :
-       {&name, &grade, &computer, &correct_boxes, &possible_boxes, &box_percent, &fully_correct,
-        &full_percent, &middle_percent, &time, &date, &table}) {
+       {&summary.name, &summary.grade, &summary.computer, &summary.correct_boxes,
+        &summary.possible_boxes, &summary.box_percent, &summary.fully_correct,
+        &summary.full_percent, &summary.middle_percent, &summary.time, &summary.date,
+        &summary.table}) {
     key += *value;
     key += '\n';
   }
   return key;
+}
+
+std::string TestSummary::MatchKey() const {
+  return MatchKeyOf(*this);
 }
 
 bool ReadCandidateReport(std::string_view bytes, CandidateReport& report, ReportFault& fault) {

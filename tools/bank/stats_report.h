@@ -29,6 +29,9 @@ struct TestSummary : formats::results_log::SummaryValues {
   std::string MatchKey() const;
 };
 
+// TestSummary::MatchKey of the values of a log block or a report.
+std::string MatchKeyOf(const formats::results_log::SummaryValues& summary);
+
 struct ReportBox {
   bool correct = false;
   bool ticked = false;

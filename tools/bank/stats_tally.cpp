@@ -71,7 +71,7 @@ std::optional<std::int64_t> ParseElapsedSeconds(std::string_view text) {
   return formats::results_log::ParseElapsedText(text);
 }
 
-std::optional<TestResult> ParseTestResult(const TestSummary& summary) {
+std::optional<TestResult> ParseTestResult(const formats::results_log::SummaryValues& summary) {
   const auto possible = ParseNumber<std::int64_t>(summary.possible_boxes);
   const auto matched = ParseNumber<std::int64_t>(summary.correct_boxes);
   const auto fully = ParseNumber<std::int64_t>(summary.fully_correct);

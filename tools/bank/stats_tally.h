@@ -50,7 +50,7 @@ struct TestResult {
 };
 
 // Fails when a count or a percentage is no number or the counts are no test's.
-std::optional<TestResult> ParseTestResult(const TestSummary& summary);
+std::optional<TestResult> ParseTestResult(const formats::results_log::SummaryValues& summary);
 
 struct AnswerTally {
   std::string text;

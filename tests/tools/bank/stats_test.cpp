@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <random>
 
 #include "bank/stats_folder.h"
 #include "bank/stats_numbers.h"
@@ -165,6 +166,55 @@ TEST(StatsTest, MergedTalliesGiveTheNumbersOfOne) {
     for (std::size_t i = 0; i < a.answers.size(); ++i) {
       EXPECT_EQ(a.answers[i].text, e.answers[i].text);
       EXPECT_EQ(a.answers[i].ticked, e.answers[i].ticked);
+    }
+  }
+}
+
+// A folder of more reports than a thread reads at a time is read in chunks on several threads:
+// every report counts once, and the numbers are those of one tally that read them in name order.
+TEST(StatsTest, AFolderReadInChunksGivesTheNumbersOfOneTally) {
+  TempFolder folder;
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> ability(0.2, 1.0);
+  for (int i = 0; i < 300; ++i) {
+    simulation::Candidate candidate =
+        simulation::RandomCandidate(random, BiologyBank(), 3, ability(random));
+    candidate.name = "C" + std::to_string(i);
+    WriteTest(folder, "biology.dbf", BiologyBank(), candidate);
+  }
+  std::vector<std::filesystem::path> reports;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+    if (bank::IsReportFileName(entry.path().filename().string())) reports.push_back(entry.path());
+  }
+  std::sort(reports.begin(), reports.end());
+  bank::BankTally one("biology.dbf");
+  for (const std::filesystem::path& path : reports) {
+    bank::ReportFault fault;
+    const std::string bytes = ReadFile(path);
+    const auto report = bank::ReadCandidateReport(bytes, fault);
+    ASSERT_TRUE(report) << fault.message;
+    one.AddTest(*bank::ParseTestResult(report->summary));
+    one.AddReport(*report);
+  }
+  const bank::BankNumbers expected = bank::ComputeBankNumbers(one);
+  const bank::BankNumbers actual = NumbersOf(folder);
+  EXPECT_EQ(actual.tests, 300);
+  EXPECT_EQ(actual.reports, 300);
+  EXPECT_EQ(actual.box_percent.mean, expected.box_percent.mean);
+  ASSERT_EQ(actual.questions.size(), expected.questions.size());
+  for (std::size_t q = 0; q < actual.questions.size(); ++q) {
+    const bank::QuestionNumbers& a = actual.questions[q];
+    const bank::QuestionNumbers& e = expected.questions[q];
+    EXPECT_EQ(a.record_no, e.record_no);
+    EXPECT_EQ(a.given, 300);
+    EXPECT_EQ(a.box_facility, e.box_facility);
+    ASSERT_TRUE(a.discrimination && e.discrimination);
+    EXPECT_NEAR(*a.discrimination, *e.discrimination, 1e-12);
+    ASSERT_EQ(a.answers.size(), e.answers.size());
+    for (std::size_t i = 0; i < a.answers.size(); ++i) {
+      EXPECT_EQ(a.answers[i].text, e.answers[i].text);
+      EXPECT_EQ(a.answers[i].ticked, e.answers[i].ticked);
+      EXPECT_EQ(a.answers[i].shown, e.answers[i].shown);
     }
   }
 }
