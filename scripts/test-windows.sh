@@ -2,8 +2,8 @@
 # Cross-builds the parts without Qt for 64-bit Windows with MinGW-w64 and runs their tests as
 # Windows programs under Wine: the platform layer, the runtime services, the table engine, the
 # configuration reader, the report and results-log writers (with 16 processes appending to one
-# log at once), on drive-letter paths and on a UNC path (\\zorvikserver\exams\) that Wine maps
-# to a folder of the build.
+# log at once) and zorvikan-bank.exe's dump and results, on drive-letter paths and on a UNC path
+# (\\zorvikserver\exams\) that Wine maps to a folder of the build.
 #
 # Usage: scripts/test-windows.sh [build folder]      (default build-windows)
 # Needs what scripts/install-deps.sh --tests installs (MinGW-w64, Wine, googletest's sources).

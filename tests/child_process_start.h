@@ -8,6 +8,7 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,7 +20,10 @@ namespace testing_support {
 class StartedProgram {
  public:
   // Starts `program` (a full path, UTF-8) with `arguments`; Started() tells whether it runs.
-  StartedProgram(const std::string& program, const std::vector<std::string>& arguments) {
+  // With `standard_output` (a path, UTF-8), what the program writes there goes into that file,
+  // created or emptied first.
+  StartedProgram(const std::string& program, const std::vector<std::string>& arguments,
+                 const std::string& standard_output = {}) {
 #ifdef _WIN32
     std::string command_line = Quoted(program);
     for (const std::string& argument : arguments) {
@@ -29,21 +33,40 @@ class StartedProgram {
     std::wstring wide = Wide(command_line);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
+    HANDLE output = INVALID_HANDLE_VALUE;
+    if (!standard_output.empty()) {
+      SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+      output = CreateFileW(Wide(standard_output).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                           &inherited, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (output == INVALID_HANDLE_VALUE) return;
+      startup.dwFlags = STARTF_USESTDHANDLES;
+      startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+      startup.hStdOutput = output;
+      startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    }
     PROCESS_INFORMATION process{};
-    if (CreateProcessW(Wide(program).c_str(), wide.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                       nullptr, &startup, &process)) {
+    if (CreateProcessW(Wide(program).c_str(), wide.data(), nullptr, nullptr,
+                       output != INVALID_HANDLE_VALUE, 0, nullptr, nullptr, &startup, &process)) {
       CloseHandle(process.hThread);
       process_ = process.hProcess;
     }
+    if (output != INVALID_HANDLE_VALUE) CloseHandle(output);
 #else
     std::vector<std::string> texts{program};
     texts.insert(texts.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& text : texts) argv.push_back(text.data());
     argv.push_back(nullptr);
-    if (::posix_spawn(&process_, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    if (!standard_output.empty()) {
+      ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, standard_output.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
+    if (::posix_spawn(&process_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
       process_ = -1;
     }
+    ::posix_spawn_file_actions_destroy(&actions);
 #endif
   }
   StartedProgram(const StartedProgram&) = delete;

@@ -9,10 +9,17 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+#include "platform/console.h"
 #include "platform/file.h"
 #include "platform/local_time.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "platform/text_encoding.h"
 #include "support/temp_folder.h"
 
 namespace platform {
@@ -317,6 +324,53 @@ TEST(PlatformProcess, UserFoldersFollowTheEnvironment) {
   ::unsetenv("XDG_CONFIG_HOME");
   EXPECT_EQ(UserDataFolder(), "/home/ana/.local/share");
   ::setenv("HOME", saved_home.c_str(), 1);
+#endif
+}
+
+TEST(PlatformTextEncoding, CodePagesMarkBadBytesAndNamedEncodingsStopAtThem) {
+  EXPECT_EQ(CodePageToUtf8("\xCF\xF0\xE8", 1251), "\u041F\u0440\u0438");
+  EXPECT_EQ(CodePageToUtf8("\xC4\xE3\xBA\xC3", 936), "\u4F60\u597D");
+  EXPECT_EQ(CodePageToUtf8("a\xC4", 936), "a\uFFFD");  // a lead byte at the end
+  EXPECT_EQ(CodePageToUtf8("", 1251), "");
+  EXPECT_EQ(CodePageToUtf8("a", 99999), std::nullopt);
+  EXPECT_EQ(CodePageToUtf8("a", 0), std::nullopt);
+
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* text;
+    std::optional<std::size_t> bad_byte;
+  } cases[] = {
+      {"windows-1252", "Caf\xE9", "Caf\u00E9", {}},
+      {"latin1", "\xE9t\xE9", "\u00E9t\u00E9", {}},
+      {"CP866", "\xA8\xAC\xEF", "\u0438\u043C\u044F", {}},
+      {"koi8-r", "\xC9\xCD\xD1", "\u0438\u043C\u044F", {}},
+      {"gbk", "a\xC4\xE3\n\xC4", "a\u4F60\n", 4},  // a lead byte at the end
+      {"shift_jis", "\x82\xA0x\x82", "\u3042x", 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<ConvertedText> converted = EncodingToUtf8(c.bytes, c.name);
+    ASSERT_TRUE(converted.has_value());
+    EXPECT_EQ(converted->text, c.text);
+    EXPECT_EQ(converted->bad_byte, c.bad_byte);
+  }
+  EXPECT_EQ(EncodingToUtf8("a", "klingon"), std::nullopt);
+}
+
+TEST(PlatformConsole, ArgumentsAreTheProgramsAndTheStreamsTakeBytes) {
+  // This test program's own arguments, as GoogleTest kept them (ASCII: ctest gives none).
+  const std::vector<std::string> given = testing::internal::GetArgvs();
+  std::vector<char*> argv;
+  for (const std::string& argument : given) argv.push_back(const_cast<char*>(argument.c_str()));
+  EXPECT_EQ(ProgramArguments(static_cast<int>(argv.size()), argv.data()),
+            std::vector<std::string>(given.begin() + 1, given.end()));
+
+  UseBytesOnStandardStreams();
+#ifdef _WIN32
+  // Binary already: setting it again returns the mode it had.
+  EXPECT_EQ(_setmode(_fileno(stdout), _O_BINARY), _O_BINARY);
+  EXPECT_EQ(_setmode(_fileno(stderr), _O_BINARY), _O_BINARY);
 #endif
 }
 

@@ -1,3 +1,4 @@
+// Decoding; encoding is in base64_encode_*.cpp, where a build without Qt finds it.
 #include "bank/base64.h"
 
 #include <QByteArray>
@@ -5,19 +6,11 @@
 namespace bank {
 namespace {
 
-QByteArray RawBytes(std::string_view bytes) {
-  return QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
 bool IsSkippedBlank(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
 }  // namespace
-
-std::string EncodeBase64(std::string_view bytes) {
-  return RawBytes(bytes).toBase64().toStdString();
-}
 
 std::optional<std::string> DecodeBase64(std::string_view text) {
   // Decoded a piece at a time into the result, so that a large embedded picture is held once as

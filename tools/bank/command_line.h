@@ -17,4 +17,8 @@ inline constexpr int kExitUsage = 2;
 // `arguments` excludes the program name.
 int RunCommandLine(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
+// The program: its arguments as UTF-8, standard output and error taking bytes as they are, the
+// command run and an error it did not expect reported. Returns the exit code.
+int RunProgram(int argc, char** argv);
+
 }  // namespace bank

@@ -18,6 +18,7 @@
 #include "bank/sha256.h"
 #include "dbf/blob_stream.h"
 #include "dbf/dbf.h"
+#include "platform/paths.h"
 
 namespace bank {
 namespace {
@@ -164,14 +165,18 @@ std::string DateTimeText(double days_since_1899, bool with_time) {
 class TableDumper {
  public:
   TableDumper(const std::filesystem::path& table, std::ostream& out)
-      : name_(table.string()), lines_(out) {
-    const std::filesystem::path full = std::filesystem::absolute(table);
+      : name_(platform::Utf8Path(table)), lines_(out) {
+    // The engine takes a relative folder as relative to the program's folder. A drive-letter or
+    // UNC path stays as given: std::filesystem would make "\\server\share\" relative to the
+    // current drive.
+    const std::filesystem::path full =
+        platform::IsAbsolutePath(name_) ? table : std::filesystem::absolute(table);
     table_.SetReadOnly(true);
     table_.SetExclusive(false);
     table_.SetShowDeleted(true);
     table_.SetSequentialScan(true);
-    table_.SetFilePath(full.parent_path().string());
-    table_.SetTableName(full.filename().string());
+    table_.SetFilePath(platform::Utf8Path(full.parent_path()));
+    table_.SetTableName(platform::Utf8Path(full.filename()));
     table_.Open();
     header_ = table_.HeaderFacts();
     for (const auto& field : table_.Fields()) {
@@ -244,10 +249,10 @@ class TableDumper {
     out.Append(",\"memo_file\":");
     if (const auto& memo = header_.memo_file) {
       // Beside the table as it was named.
-      const std::filesystem::path memo_name = std::filesystem::path(name_).replace_filename(
-          std::filesystem::path(memo->name).filename());
+      const std::filesystem::path memo_name =
+          platform::NativePath(name_).replace_filename(platform::NativePath(memo->name).filename());
       out.Append("{\"name\":");
-      out.AppendText(memo_name.string());
+      out.AppendText(platform::Utf8Path(memo_name));
       out.Append(",\"exists\":");
       out.AppendFlag(memo->exists);
       out.Append(",\"block_length\":");
@@ -370,7 +375,7 @@ int RunDump(const std::filesystem::path& table, std::ostream& out, std::ostream&
     TableDumper(table, out).Dump();
     return 0;
   } catch (const std::exception& error) {
-    err << table.string() << ": error: " << error.what() << '\n';
+    err << platform::Utf8Path(table) << ": error: " << error.what() << '\n';
     return 1;
   }
 }

@@ -1,14 +1,12 @@
 #include "bank/encoding.h"
 
-#include <iconv.h>
-
 #include <bit>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "bank/question.h"
+#include "platform/text_encoding.h"
 
 namespace bank {
 namespace {
@@ -30,23 +28,6 @@ std::string HexByte(char byte) {
   std::snprintf(text, sizeof text, "0x%02X", static_cast<unsigned char>(byte));
   return text;
 }
-
-// An iconv conversion descriptor, closed when it goes out of scope.
-class Converter {
- public:
-  explicit Converter(const std::string& from) : handle_(iconv_open("UTF-8", from.c_str())) {}
-  ~Converter() {
-    if (IsOpen()) iconv_close(handle_);
-  }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-
-  bool IsOpen() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
-  iconv_t Handle() const { return handle_; }
-
- private:
-  iconv_t handle_;
-};
 
 }  // namespace
 
@@ -95,30 +76,17 @@ void RequireUtf8(std::string_view text, const std::string& file) {
 }
 
 bool IsKnownEncoding(const std::string& name) {
-  return Converter(name).IsOpen();
+  return platform::EncodingToUtf8({}, name).has_value();
 }
 
 std::string ConvertToUtf8(std::string_view text, const std::string& name, const std::string& file) {
-  const Converter converter(name);
-  if (!converter.IsOpen()) {
-    throw SourceError(file, 0, "iconv does not know the encoding " + name);
+  std::optional<platform::ConvertedText> converted = platform::EncodingToUtf8(text, name);
+  if (!converted) throw SourceError(file, 0, "iconv does not know the encoding " + name);
+  if (const std::optional<std::size_t> bad = converted->bad_byte) {
+    throw SourceError(file, LineOfOffset(text, *bad),
+                      "the text is not " + name + " (byte " + HexByte(text[*bad]) + ")");
   }
-  std::string converted;
-  char chunk[4096];
-  char* in = const_cast<char*>(text.data());  // iconv's interface; it does not write there
-  std::size_t in_left = text.size();
-  while (in_left > 0) {
-    char* out = chunk;
-    std::size_t out_left = sizeof chunk;
-    const std::size_t result = iconv(converter.Handle(), &in, &in_left, &out, &out_left);
-    converted.append(chunk, static_cast<std::size_t>(out - chunk));
-    if (result == static_cast<std::size_t>(-1) && errno != E2BIG) {
-      const std::size_t offset = static_cast<std::size_t>(in - text.data());
-      throw SourceError(file, LineOfOffset(text, offset),
-                        "the text is not " + name + " (byte " + HexByte(text[offset]) + ")");
-    }
-  }
-  return converted;
+  return std::move(converted->text);
 }
 
 }  // namespace bank

@@ -1,5 +1,6 @@
 // The character encoding of question sources: UTF-8 is required, and a source in another
-// encoding is converted with iconv when the teacher names its encoding.
+// encoding is converted (by iconv on POSIX, by the system's code pages on Windows) when the
+// teacher names its encoding.
 #pragma once
 
 #include <bit>
@@ -84,11 +85,12 @@ std::optional<std::size_t> FirstNonUtf8Byte(std::string_view text);
 // Throws SourceError naming the line of the first byte that is not UTF-8, and how to go on.
 void RequireUtf8(std::string_view text, const std::string& file);
 
-// True when iconv can convert from the encoding `name` ("windows-1252", "latin1" ...).
+// True when the system can convert from the encoding `name` ("windows-1252", "latin1" ...).
 bool IsKnownEncoding(const std::string& name);
 
 // The text converted from the encoding `name` to UTF-8. Throws SourceError naming the line of
-// a byte sequence that is not of that encoding, or (line 0) an encoding iconv does not know.
+// a byte sequence that is not of that encoding, or (line 0) an encoding the system does not
+// know.
 std::string ConvertToUtf8(std::string_view text, const std::string& name, const std::string& file);
 
 }  // namespace bank

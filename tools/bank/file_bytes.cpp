@@ -6,11 +6,12 @@
 #include <system_error>
 
 #include "bank/question.h"
+#include "platform/paths.h"
 
 namespace bank {
 
 std::string ReadFileBytes(const std::filesystem::path& path) {
-  const std::string name = path.string();
+  const std::string name = platform::Utf8Path(path);
   std::error_code error;
   const auto status = std::filesystem::status(path, error);
   if (error) throw SourceError(name, 0, "cannot read: " + error.message());

@@ -1,8 +1,6 @@
 // zorvikan-bank: the teachers' command-line tool for Zorvikan's question banks.
 #include <QCoreApplication>
 #include <iostream>
-#include <string>
-#include <vector>
 
 #include "bank/command_line.h"
 
@@ -20,11 +18,5 @@ int main(int argc, char** argv) {
   qInstallMessageHandler(DropDecoderChatter);
   // The picture checks decode with Qt's image plugins, which an application object locates.
   QCoreApplication application(argc, argv);
-  std::vector<std::string> arguments(argv + 1, argv + argc);
-  try {
-    return bank::RunCommandLine(arguments, std::cout, std::cerr);
-  } catch (const std::exception& error) {
-    std::cerr << "zorvikan-bank: error: " << error.what() << '\n';
-    return bank::kExitFailure;
-  }
+  return bank::RunProgram(argc, argv);
 }

@@ -1,7 +1,7 @@
 // Output files written completely or not at all: each is written to a temporary file in its
-// target folder (QSaveFile), and only committed, flushed to disk and renamed over the target,
-// once every file of its group is written. When a file of a group cannot be written, no target
-// of the group is touched.
+// target folder, and only committed, flushed to disk and renamed over the target, once every
+// file of its group is written. When a file of a group cannot be written, no target of the
+// group is touched.
 #pragma once
 
 #include <filesystem>
@@ -40,8 +40,8 @@ void WriteOutputFiles(const std::vector<OutputFile>& files);
 void CreateOutputFolder(const std::filesystem::path& file);
 
 // Throws OutputError when `output` is the same file as one of `inputs` (by device and inode, or
-// volume and file index, so that another name, a link or a relative path of an input counts too): writing it would replace
-// what the command reads, the teacher's source or the shared results log.
+// volume and file index, so that another name, a link or a relative path of an input counts too):
+// writing it would replace what the command reads, the teacher's source or the shared results log.
 void RefuseOutputThatIsAnInput(const std::filesystem::path& output,
                                const std::vector<std::filesystem::path>& inputs);
 

@@ -3,12 +3,13 @@
 #include "bank/file_bytes.h"
 #include "bank/output_file.h"
 #include "bank/results_log.h"
+#include "platform/paths.h"
 
 namespace bank {
 
 int RunResults(const std::filesystem::path& log, const std::optional<std::filesystem::path>& csv,
                std::ostream& out, std::ostream& err) {
-  const std::string log_name = log.string();
+  const std::string log_name = platform::Utf8Path(log);
   try {
     if (csv) RefuseOutputThatIsAnInput(*csv, {log});
     // Rows go straight into the CSV text: memory follows the log's size, not its line count.
@@ -28,7 +29,8 @@ int RunResults(const std::filesystem::path& log, const std::optional<std::filesy
       return 0;
     }
     WriteOutputFiles({{*csv, csv_text}});
-    out << "wrote " << csv->string() << ": " << rows << (rows == 1 ? " row" : " rows") << '\n';
+    out << "wrote " << platform::Utf8Path(*csv) << ": " << rows << (rows == 1 ? " row" : " rows")
+        << '\n';
     return 0;
   } catch (const SourceError& error) {
     err << Located(error.File(), error.Line(), "error: " + error.Message()) << '\n';

@@ -3,7 +3,10 @@
 #include "bank/output_file.h"
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <filesystem>
 
@@ -37,6 +40,8 @@ TEST(OutputFileTest, AGroupReplacesEveryTargetOrNone) {
   EXPECT_THROW(bank::WriteOutputFiles({{folder.path(), "a folder"}}), bank::OutputError);
 }
 
+#ifndef _WIN32
+// POSIX permissions; on Windows a file gets the access list of its folder.
 TEST(OutputFileTest, AReplacedFileKeepsItsPermissionsAndANewOneFollowsTheUmask) {
   TempFolder folder;
   const fs::path kept = folder.Write("kept.csv", "old");
@@ -50,6 +55,7 @@ TEST(OutputFileTest, AReplacedFileKeepsItsPermissionsAndANewOneFollowsTheUmask) 
   EXPECT_EQ(fs::status(created).permissions(), fs::perms::owner_read | fs::perms::owner_write |
                                                    fs::perms::group_read | fs::perms::others_read);
 }
+#endif
 
 }  // namespace
 }  // namespace bank_test

@@ -1,7 +1,7 @@
-#include "bank/sha256.h"
-
 #include <QByteArray>
 #include <QCryptographicHash>
+
+#include "bank/sha256.h"
 
 namespace bank {
 

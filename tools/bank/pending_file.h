@@ -1,0 +1,30 @@
+// One output file written beside its target, which replaces the target only on Commit: a file
+// that is never committed leaves the target as it was and is removed. Where the build has Qt,
+// this is QSaveFile (a replaced file keeps its permissions); else a temporary file written
+// through the platform layer, flushed to disk and renamed over the target.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+namespace bank {
+
+class PendingFile {
+ public:
+  explicit PendingFile(const std::filesystem::path& target);
+  ~PendingFile();
+  PendingFile(const PendingFile&) = delete;
+  PendingFile& operator=(const PendingFile&) = delete;
+
+  // The whole file; throws OutputError naming the target.
+  void Write(std::string_view bytes);
+  // Flushes the file to disk and renames it over the target; throws OutputError.
+  void Commit();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace bank

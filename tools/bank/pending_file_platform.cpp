@@ -1,0 +1,75 @@
+// The output files of the build without Qt, through the platform layer.
+#include <atomic>
+#include <string>
+
+#include "bank/output_file.h"
+#include "bank/pending_file.h"
+#include "platform/file.h"
+#include "platform/paths.h"
+#include "platform/process.h"
+
+namespace bank {
+namespace {
+
+// "<target>.~<process id>-<serial>.tmp": beside the target, so that the rename stays on its
+// volume, and a name no other writer picks.
+std::string TemporaryName(const std::string& target, unsigned attempt) {
+  static std::atomic<unsigned> serial{0};
+  return target + ".~" + std::to_string(platform::ProcessId()) + "-" + std::to_string(serial++) +
+         "-" + std::to_string(attempt) + ".tmp";
+}
+
+}  // namespace
+
+struct PendingFile::State {
+  std::filesystem::path target;
+  std::string target_name;  // UTF-8
+  std::string temporary;    // "" until it is created, and again once it is renamed
+  platform::File file;
+
+  [[noreturn]] void Fail(const std::string& what, const std::error_code& error) const {
+    throw OutputError(target_name, what + ": " + error.message());
+  }
+};
+
+PendingFile::PendingFile(const std::filesystem::path& target) : state_(std::make_unique<State>()) {
+  state_->target = target;
+  state_->target_name = platform::Utf8Path(target);
+}
+
+PendingFile::~PendingFile() {
+  if (state_->temporary.empty()) return;
+  state_->file.Close();
+  platform::Remove(state_->temporary);
+}
+
+void PendingFile::Write(std::string_view bytes) {
+  State& state = *state_;
+  std::error_code error;
+  for (unsigned attempt = 0; !state.file.IsOpen(); ++attempt) {
+    const std::string name = TemporaryName(state.target_name, attempt);
+    state.file = platform::File::Open(name, platform::OpenMode::kCreateNew, error);
+    if (error == std::errc::file_exists && attempt < 100) continue;
+    if (error) {
+      const std::filesystem::path folder = state.target.parent_path().empty()
+                                               ? std::filesystem::path(".")
+                                               : state.target.parent_path();
+      state.Fail("cannot create a file in " + platform::Utf8Path(folder), error);
+    }
+    state.temporary = name;
+  }
+  if ((error = state.file.WriteAll(bytes))) state.Fail("cannot write", error);
+}
+
+void PendingFile::Commit() {
+  State& state = *state_;
+  std::error_code error = state.file.Flush();
+  if (const std::error_code closed = state.file.Close(); !error) error = closed;
+  if (error) state.Fail("cannot write", error);
+  if ((error = platform::Rename(state.temporary, state.target_name))) {
+    state.Fail("cannot replace the file", error);
+  }
+  state.temporary.clear();
+}
+
+}  // namespace bank
