@@ -56,12 +56,9 @@ TEST(JsonTest, FindsEveryByteThatNeedsWorkInLongTexts) {
   for (std::size_t at = 0; at < 24; ++at) {
     for (const auto& c : cases) {
       const std::string text = std::string(at, 'a') + c.byte + std::string(23 - at, 'b');
-      // Appended piece by piece: GCC 12 at -O3 sees a false overlap in the chained '+'.
-      std::string expected = "\"";
-      expected.append(at, 'a');
-      expected += c.escaped.empty() ? c.byte : c.escaped;
-      expected.append(23 - at, 'b');
-      expected += '"';
+      const std::string expected = "\"" + std::string(at, 'a') +
+                                   (c.escaped.empty() ? c.byte : c.escaped) +
+                                   std::string(23 - at, 'b') + "\"";
       EXPECT_EQ(JsonString(text), expected) << at << " " << c.escaped;
     }
     const std::string ascii(40, 'x');
