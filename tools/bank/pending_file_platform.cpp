@@ -12,12 +12,16 @@ namespace bank {
 namespace {
 
 // "<target>.~<process id>-<serial>.tmp": beside the target, so that the rename stays on its
-// volume, and a name no other writer picks.
-std::string TemporaryName(const std::string& target, unsigned attempt) {
+// volume, and a name that no other writer picks.
+std::string TemporaryName(const std::string& target) {
   static std::atomic<unsigned> serial{0};
   return target + ".~" + std::to_string(platform::ProcessId()) + "-" + std::to_string(serial++) +
-         "-" + std::to_string(attempt) + ".tmp";
+         ".tmp";
 }
+
+// A name taken meanwhile (a file left by an earlier run of the same process id) is passed over
+// this many times.
+constexpr int kMaxTakenNames = 100;
 
 }  // namespace
 
@@ -46,10 +50,10 @@ PendingFile::~PendingFile() {
 void PendingFile::Write(std::string_view bytes) {
   State& state = *state_;
   std::error_code error;
-  for (unsigned attempt = 0; !state.file.IsOpen(); ++attempt) {
-    const std::string name = TemporaryName(state.target_name, attempt);
+  for (int taken = 0; !state.file.IsOpen(); ++taken) {
+    const std::string name = TemporaryName(state.target_name);
     state.file = platform::File::Open(name, platform::OpenMode::kCreateNew, error);
-    if (error == std::errc::file_exists && attempt < 100) continue;
+    if (error == std::errc::file_exists && taken < kMaxTakenNames) continue;
     if (error) {
       const std::filesystem::path folder = state.target.parent_path().empty()
                                                ? std::filesystem::path(".")
