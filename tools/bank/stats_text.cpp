@@ -1,5 +1,6 @@
 #include "bank/stats_text.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -9,8 +10,14 @@ namespace bank {
 std::string FormatFixed(double value, int decimals) {
   if (!std::isfinite(value)) return "-";
   char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  std::string result = text;
+  // As printf's "%.*f" writes it, without the cost of its general formatting.
+  const auto [end, error] =
+      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+  std::string result = error == std::errc() ? std::string(text, end) : std::string();
+  if (error != std::errc()) {
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    result = text;
+  }
   if (result.starts_with('-') && result.find_first_not_of("-0.") == std::string::npos) {
     result.erase(0, 1);
   }
