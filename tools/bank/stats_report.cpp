@@ -160,6 +160,17 @@ bool IsDigit(char c) {
 // sign, then decimal digits); nullopt, taking nothing, when there is none or it is too large.
 // The numbers of up to 18 digits that a report holds are read here directly.
 std::optional<std::int64_t> TakeWholeNumber(std::string_view& text) {
+  // The usual one first: a few digits, read without a sign or the fear of overflow.
+  constexpr std::size_t kFewDigits = 9;
+  std::size_t digits = 0;
+  std::int64_t few = 0;
+  while (digits < text.size() && digits < kFewDigits && IsDigit(text[digits])) {
+    few = few * 10 + (text[digits++] - '0');
+  }
+  if (digits > 0 && (digits == text.size() || !IsDigit(text[digits]))) {
+    text.remove_prefix(digits);
+    return few;
+  }
   constexpr std::size_t kSafeDigits = 18;  // 10^18 - 1 fits in 63 bits
   const std::size_t sign = text.starts_with('-') ? 1 : 0;
   std::size_t end = sign;
@@ -229,10 +240,13 @@ bool ParseAnswerLine(std::string_view line, std::size_t box, ReportBox& answer) 
   }
   const bool correct = line[3] == 'T';
   const bool ticked = line[5] == 'T';
-  line.remove_prefix(7);
-  if (correct != ticked && !TakePrefix(line, "*******")) return false;
-  if (!TakePrefix(line, " ")) return false;
-  answer = {correct, ticked, line};
+  // Then " " where the flags agree, " ******* " where they differ.
+  const std::size_t prefix = correct == ticked ? 8 : 15;
+  if (line.size() < prefix || line[prefix - 1] != ' ' ||
+      (correct != ticked && std::memcmp(line.data() + 7, "*******", 7) != 0)) {
+    return false;
+  }
+  answer = {correct, ticked, line.substr(prefix)};
   return true;
 }
 
