@@ -59,13 +59,12 @@ class FileBuffer {
  public:
   std::string_view Bytes() const { return {data_.get(), size_}; }
 
-  // Reads the whole file; returns the reason when it cannot.
-  std::optional<std::string> Read(const std::filesystem::path& path) {
+  // Reads the whole file at `path` (UTF-8); returns the reason when it cannot.
+  std::optional<std::string> Read(const std::string& path) {
     size_ = 0;
     std::error_code error;
     platform::FileStatus status;
-    platform::File file =
-        platform::File::Open(platform::Utf8Path(path), platform::OpenMode::kRead, error, &status);
+    platform::File file = platform::File::Open(path, platform::OpenMode::kRead, error, &status);
     if (error == std::errc::is_a_directory || error == std::errc::invalid_argument) {
       return "not a file";
     }
@@ -97,7 +96,7 @@ class FileBuffer {
 class FolderReader {
  public:
   FolderReader(const std::filesystem::path& folder, const FolderSelection& selection)
-      : folder_(folder), selection_(selection) {}
+      : folder_(folder), folder_prefix_(platform::Utf8Path(folder / "")), selection_(selection) {}
 
   FolderTally Read() {
     // The log is read on a thread of its own, meanwhile the folder is listed and its reports are
@@ -252,7 +251,7 @@ class FolderReader {
 
   ReportOutcome ReadReport(const std::string& name, FileBuffer& bytes, CandidateReport& report,
                            BankMap& banks) const {
-    if (const auto failure = bytes.Read(folder_ / name)) {
+    if (const auto failure = bytes.Read(folder_prefix_ + name)) {
       return {name + ": cannot read: " + *failure, {}, Choice::kTaken};
     }
     ReportFault fault;
@@ -348,6 +347,7 @@ class FolderReader {
   };
 
   std::filesystem::path folder_;
+  std::string folder_prefix_;  // the folder's path with a separator at its end, in UTF-8
   const FolderSelection& selection_;
   FolderTally tally_;
   std::map<std::string, BankTally> banks_;
