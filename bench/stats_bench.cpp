@@ -1,6 +1,10 @@
 // zorvikan-bank stats on a data folder of 2,000 candidate reports of 50 questions each (from a
 // 200-question bank, answers shuffled, written by the program's own report writer) and their
 // results log, against the limit: reading the same files with plain open() and read() calls.
+// The limit opens the 2,001 files by their full paths, from a list made before it starts, and
+// reads each to its end in 64 KB reads on one thread; it does not list the folder, which the
+// analysis does (finding the reports is part of reading them), so the limit is the stricter.
+// Both open, read and close every file once (the analysis also asks each file's size).
 // The analysis reads the folder, computes the numbers and builds the page and the CSV table in
 // memory, reading the reports on one thread per processor. Printed: both elapsed times (best of
 // 10, for a machine shared with other work) and their ratio (goal: at most 2), the same for
