@@ -1,9 +1,12 @@
-// What the benchmarks share: the folder they work in and the process's peak memory.
+// What the benchmarks share: their clocks, the folder they work in and the process's peak memory.
 #pragma once
 
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <time.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +14,33 @@
 #include <system_error>
 
 namespace bench {
+
+using Clock = std::chrono::steady_clock;
+
+inline double MillisecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Processor time of the process, all threads together: on a machine shared with other work the
+// time spent waiting for a processor does not count, so a ratio of it stays put where the
+// elapsed one cannot.
+inline double CpuMilliseconds() {
+  timespec now;
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// The best elapsed and processor times of several rounds of one piece of work.
+struct Timing {
+  double elapsed_ms = 1e300;
+  double cpu_ms = 1e300;
+
+  // Keeps the times of a round that started at `start` and `start_cpu` and ends now.
+  void Keep(Clock::time_point start, double start_cpu) {
+    elapsed_ms = std::min(elapsed_ms, MillisecondsSince(start));
+    cpu_ms = std::min(cpu_ms, CpuMilliseconds() - start_cpu);
+  }
+};
 
 // The folder a benchmark writes its files to: the one named on its command line (created if
 // missing and kept afterwards, so that a second run reuses the files it finds there), or else a

@@ -34,15 +34,6 @@ constexpr int kRounds = 5;
 constexpr int kPictures = 500;
 constexpr int kDistinctPictures = 20;
 
-struct Timing {
-  double elapsed_ms = 1e300;
-  double cpu_ms = 1e300;
-  void Keep(Clock::time_point start, double start_cpu) {
-    elapsed_ms = std::min(elapsed_ms, bench::MillisecondsSince(start));
-    cpu_ms = std::min(cpu_ms, bench::CpuMilliseconds() - start_cpu);
-  }
-};
-
 // A photograph: smooth light and colour with sensor noise, as a teacher's camera or scanner gives
 // it, saved as JPEG at quality 85.
 QImage Photograph(int width, int height, std::mt19937& random) {
@@ -150,7 +141,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "check found %zu problems in the bank\n", problems);
     return 1;
   }
-  Timing check, limit;
+  bench::Timing check, limit;
   for (int round = 0; round < kRounds; ++round) {
     auto start = Clock::now();
     double start_cpu = bench::CpuMilliseconds();

@@ -38,11 +38,8 @@ constexpr int kPictureEvery = 20;
 constexpr std::size_t kPlainReadSize = 65536;
 constexpr int kRounds = 3;
 
-using Clock = std::chrono::steady_clock;
-
-double MillisecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+using bench::Clock;
+using bench::MillisecondsSince;
 
 std::string RandomText(std::mt19937& random, std::size_t size) {
   std::uniform_int_distribution<int> letter('a', 'z');

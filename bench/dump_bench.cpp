@@ -29,15 +29,6 @@ using bench::Clock;
 constexpr int kRounds = 3;
 constexpr std::size_t kPlainSize = 65536;
 
-struct Timing {
-  double elapsed_ms = 1e300;
-  double cpu_ms = 1e300;
-  void Keep(Clock::time_point start, double start_cpu) {
-    elapsed_ms = std::min(elapsed_ms, bench::MillisecondsSince(start));
-    cpu_ms = std::min(cpu_ms, bench::CpuMilliseconds() - start_cpu);
-  }
-};
-
 // Reads the files and writes output_bytes to output, 64 KB per call.
 void PlainReadAndWrite(const std::vector<std::filesystem::path>& files,
                        const std::filesystem::path& output, std::uintmax_t output_bytes) {
@@ -86,7 +77,7 @@ int main(int argc, char** argv) {
 
   Dump(table, output);  // the output's size, and every file in the page cache
   const std::uintmax_t output_bytes = std::filesystem::file_size(output);
-  Timing dump, limit;
+  bench::Timing dump, limit;
   for (int round = 0; round < kRounds; ++round) {
     auto start = Clock::now();
     double start_cpu = bench::CpuMilliseconds();

@@ -15,16 +15,14 @@
 
 #include "app/form1.h"
 #include "bankwriter/bank_writer.h"
+#include "bench_support.h"
 #include "dbf/dbf.h"
 #include "toolkit/error_box.h"
 
 namespace logic_bench {
 
-using Clock = std::chrono::steady_clock;
-
-inline double MillisecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+using bench::Clock;
+using bench::MillisecondsSince;
 
 struct BenchSettings {
   bool random_questions = false;

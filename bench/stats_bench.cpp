@@ -12,13 +12,11 @@
 //
 // Usage: stats_bench [folder]   (default: a fresh folder under /tmp, removed afterwards)
 #include <fcntl.h>
-#include <stdlib.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -28,6 +26,7 @@
 #include "bank/stats_folder.h"
 #include "bank/stats_numbers.h"
 #include "bank/stats_page.h"
+#include "bench_support.h"
 #include "candidates/simulated_candidates.h"
 
 namespace {
@@ -38,20 +37,7 @@ constexpr std::int32_t kBankSize = 200;
 constexpr int kRounds = 10;
 constexpr std::size_t kReadSize = 65536;
 
-using Clock = std::chrono::steady_clock;
-
-double MillisecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// Processor time of the process, all threads together: on a machine shared with other work the
-// time spent waiting for a processor does not count, so this ratio stays put where the elapsed
-// one cannot (it also shows what the reading threads cost when there is one processor only).
-double CpuMilliseconds() {
-  timespec now;
-  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
+using bench::Clock;
 
 std::string Words(std::mt19937& random, int count) {
   static const char* const kWords[] = {"which",  "of",      "these",   "planets", "has",
@@ -161,48 +147,37 @@ bool ResetPeak() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string made;
-  std::filesystem::path folder;
-  if (argc > 1) {
-    folder = argv[1];
-    std::filesystem::create_directories(folder);
-  } else {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zorvik-stats-XXXXXX").string();
-    made = folder = ::mkdtemp(pattern.data());
-  }
+  const bench::WorkFolder work(argc, argv, "zorvik-stats");
+  const std::filesystem::path& folder = work.path();
   std::vector<std::filesystem::path> files = WriteFolder(folder);
   std::sort(files.begin(), files.end());
 
   const bool peak_reset = ResetPeak();
   const long peak_before = PeakKilobytes();
-  double best_stats = 1e300, best_plain = 1e300;
-  double best_stats_cpu = 1e300, best_plain_cpu = 1e300;
+  bench::Timing stats, plain;
   std::size_t bytes = 0, output = 0;
   for (int round = 0; round < kRounds; ++round) {
     auto start = Clock::now();
-    double start_cpu = CpuMilliseconds();
+    double start_cpu = bench::CpuMilliseconds();
     bytes = PlainRead(files);
-    best_plain = std::min(best_plain, MillisecondsSince(start));
-    best_plain_cpu = std::min(best_plain_cpu, CpuMilliseconds() - start_cpu);
+    plain.Keep(start, start_cpu);
     start = Clock::now();
-    start_cpu = CpuMilliseconds();
+    start_cpu = bench::CpuMilliseconds();
     output = Analyse(folder);
-    best_stats = std::min(best_stats, MillisecondsSince(start));
-    best_stats_cpu = std::min(best_stats_cpu, CpuMilliseconds() - start_cpu);
+    stats.Keep(start, start_cpu);
   }
   const long peak = PeakKilobytes();
-  if (!made.empty()) std::filesystem::remove_all(made);
 
   std::printf(
       "Statistics of %d reports of %zu questions (%zu files, %.1f MB; page and CSV %zu "
       "bytes)\n",
       kReports, kQuestions, files.size(), bytes / 1048576.0, output);
   std::printf("  stats (read, numbers, page):  %.1f ms, processor %.1f ms (best of %d)\n",
-              best_stats, best_stats_cpu, kRounds);
-  std::printf("  plain open() + read():        %.1f ms, processor %.1f ms (limit)\n", best_plain,
-              best_plain_cpu);
+              stats.elapsed_ms, stats.cpu_ms, kRounds);
+  std::printf("  plain open() + read():        %.1f ms, processor %.1f ms (limit)\n",
+              plain.elapsed_ms, plain.cpu_ms);
   std::printf("  ratio:                        %.2f, processor %.2f (goal: at most 2)\n",
-              best_stats / best_plain, best_stats_cpu / best_plain_cpu);
+              stats.elapsed_ms / plain.elapsed_ms, stats.cpu_ms / plain.cpu_ms);
   std::printf("  peak memory while analysing:  %.1f MB (goal: under 100 MB)%s\n", peak / 1024.0,
               peak_reset ? "" : " (since the start: the peak could not be reset)");
   std::printf("  (resident before analysing:   %.1f MB)\n", peak_before / 1024.0);

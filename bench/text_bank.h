@@ -7,10 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -18,24 +16,11 @@
 #include <vector>
 
 #include "bankwriter/bank_writer.h"
+#include "bench_support.h"
 
 namespace bench {
 
 inline constexpr int kBankQuestions = 10000;
-
-using Clock = std::chrono::steady_clock;
-
-inline double MillisecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// Processor time of the process: on a machine shared with other work the time spent waiting
-// for a processor does not count, so this ratio stays put where the elapsed one cannot.
-inline double CpuMilliseconds() {
-  timespec now;
-  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
 
 // A question or answer text of about `size` bytes, as teachers write them: half in Latin script
 // with its č, ć, š, ž and đ, a quarter in Cyrillic (every letter two bytes), a quarter in English;
