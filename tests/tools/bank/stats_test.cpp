@@ -41,6 +41,29 @@ bank::BankNumbers NumbersOf(const TempFolder& folder, const bank::FolderSelectio
 // x = 1 1 .375 .25 .25 1 (mean .645833), y = 1 .6875 .625 .625 .25 .25 (mean .572917):
 // sum of products of deviations .158854, of squares .752604 and .359375; r = .158854 /
 // sqrt(.752604 * .359375) = 0.3051. Records 2 and 3 likewise: 0.7377 and 0.2061.
+// The per-question numbers of two tallies of the same reports: the same, up to the last bits of
+// the correlation, which sums in another order.
+void ExpectSameQuestionNumbers(const bank::BankNumbers& actual, const bank::BankNumbers& expected) {
+  ASSERT_EQ(actual.questions.size(), expected.questions.size());
+  for (std::size_t q = 0; q < actual.questions.size(); ++q) {
+    const bank::QuestionNumbers& a = actual.questions[q];
+    const bank::QuestionNumbers& e = expected.questions[q];
+    EXPECT_EQ(a.record_no, e.record_no);
+    EXPECT_EQ(a.given, e.given);
+    EXPECT_EQ(a.box_facility, e.box_facility);
+    EXPECT_EQ(a.full_facility, e.full_facility);
+    EXPECT_EQ(a.flags, e.flags);
+    ASSERT_TRUE(a.discrimination && e.discrimination);
+    EXPECT_NEAR(*a.discrimination, *e.discrimination, 1e-12);
+    ASSERT_EQ(a.answers.size(), e.answers.size());
+    for (std::size_t i = 0; i < a.answers.size(); ++i) {
+      EXPECT_EQ(a.answers[i].text, e.answers[i].text);
+      EXPECT_EQ(a.answers[i].shown, e.answers[i].shown);
+      EXPECT_EQ(a.answers[i].ticked, e.answers[i].ticked);
+    }
+  }
+}
+
 TEST(StatsTest, QuestionNumbersAsWorkedOutByHand) {
   TempFolder folder;
   WriteSixCandidates(folder);
@@ -152,22 +175,7 @@ TEST(StatsTest, MergedTalliesGiveTheNumbersOfOne) {
   const bank::BankNumbers actual = bank::ComputeBankNumbers(merged);
   EXPECT_EQ(actual.tests, expected.tests);
   EXPECT_EQ(actual.reports, expected.reports);
-  ASSERT_EQ(actual.questions.size(), expected.questions.size());
-  for (std::size_t q = 0; q < actual.questions.size(); ++q) {
-    const bank::QuestionNumbers& a = actual.questions[q];
-    const bank::QuestionNumbers& e = expected.questions[q];
-    EXPECT_EQ(a.record_no, e.record_no);
-    EXPECT_EQ(a.given, e.given);
-    EXPECT_EQ(a.full_facility, e.full_facility);
-    EXPECT_EQ(a.flags, e.flags);
-    ASSERT_TRUE(a.discrimination && e.discrimination);
-    EXPECT_NEAR(*a.discrimination, *e.discrimination, 1e-12);
-    ASSERT_EQ(a.answers.size(), e.answers.size());
-    for (std::size_t i = 0; i < a.answers.size(); ++i) {
-      EXPECT_EQ(a.answers[i].text, e.answers[i].text);
-      EXPECT_EQ(a.answers[i].ticked, e.answers[i].ticked);
-    }
-  }
+  ExpectSameQuestionNumbers(actual, expected);
 }
 
 // A folder of more reports than a thread reads at a time is read in chunks on several threads:
@@ -201,22 +209,8 @@ TEST(StatsTest, AFolderReadInChunksGivesTheNumbersOfOneTally) {
   EXPECT_EQ(actual.tests, 300);
   EXPECT_EQ(actual.reports, 300);
   EXPECT_EQ(actual.box_percent.mean, expected.box_percent.mean);
-  ASSERT_EQ(actual.questions.size(), expected.questions.size());
-  for (std::size_t q = 0; q < actual.questions.size(); ++q) {
-    const bank::QuestionNumbers& a = actual.questions[q];
-    const bank::QuestionNumbers& e = expected.questions[q];
-    EXPECT_EQ(a.record_no, e.record_no);
-    EXPECT_EQ(a.given, 300);
-    EXPECT_EQ(a.box_facility, e.box_facility);
-    ASSERT_TRUE(a.discrimination && e.discrimination);
-    EXPECT_NEAR(*a.discrimination, *e.discrimination, 1e-12);
-    ASSERT_EQ(a.answers.size(), e.answers.size());
-    for (std::size_t i = 0; i < a.answers.size(); ++i) {
-      EXPECT_EQ(a.answers[i].text, e.answers[i].text);
-      EXPECT_EQ(a.answers[i].ticked, e.answers[i].ticked);
-      EXPECT_EQ(a.answers[i].shown, e.answers[i].shown);
-    }
-  }
+  for (const bank::QuestionNumbers& question : actual.questions) EXPECT_EQ(question.given, 300);
+  ExpectSameQuestionNumbers(actual, expected);
 }
 
 TEST(StatsTest, PageShowsChartsFlaggedQuestionsFirstAndEscapesTexts) {
