@@ -28,9 +28,9 @@ struct THeaderFacts {
   std::uint32_t header_length = 0;        // as the engine reads the records (0 for none)
   std::uint32_t record_length = 0;
   std::uint8_t language_driver_id = 0;      // byte 29
-  std::string language_driver_name;         // level 7: the name at offset 32; empty otherwise
+  std::string language_driver_name;         // dBase 7: the name at offset 32; empty otherwise
   int code_page = 0;                        // the code page the file states; 0 for none
-  bool production_index = false;            // levels 3, 4, 7: byte 28 says an index file belongs
+  bool production_index = false;            // dBase III to 7: byte 28 says an .mdx file belongs
   std::optional<TMemoFileFacts> memo_file;  // nullopt when no field keeps its value there
 };
 
@@ -43,7 +43,7 @@ struct TFieldFacts {
   char type_letter = 0;     // upper case
   int stored_width = 0;     // the width the record layout advances by
   int decimals = 0;         // as the engine reads the cell (0 where the type has none)
-  bool null_flags = false;  // the level 25 _NULLFLAGS field, whose bits serve the other fields
+  bool null_flags = false;  // Visual FoxPro's _NullFlags field, whose bits serve the other fields
 };
 
 }  // namespace dbf
