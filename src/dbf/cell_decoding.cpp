@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "formats/coding.h"
+#include "formats/text.h"
 
 namespace dbf {
 
@@ -22,12 +23,6 @@ constexpr double kMillisecondsPerDay = 86400000.0;
 
 std::string_view AsText(std::span<const std::uint8_t> cell) {
   return {reinterpret_cast<const char*>(cell.data()), cell.size()};
-}
-
-std::string_view TrimSpaces(std::string_view text) {
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  return text;
 }
 
 bool AllZero(std::span<const std::uint8_t> cell) {
@@ -59,7 +54,7 @@ std::optional<int> Digits(std::string_view text) {
 // "YYYYMMDD" and, after it, "hhmmss" when with_time.
 CellValue DecodeDateText(std::string_view text, bool with_time) {
   const std::size_t needed = with_time ? 14 : 8;
-  if (TrimSpaces(text).empty() || text.size() < needed) return CellNull{};
+  if (formats::TrimBlanks(text).empty() || text.size() < needed) return CellNull{};
   const auto year = Digits(text.substr(0, 4));
   const auto month = Digits(text.substr(4, 2));
   const auto day = Digits(text.substr(6, 2));
@@ -78,7 +73,7 @@ CellValue DecodeDateText(std::string_view text, bool with_time) {
 }
 
 CellValue DecodeNumberText(std::string_view text, const TDbfFieldDef& field) {
-  text = TrimSpaces(text);
+  text = formats::TrimBlanks(text);
   if (text.empty()) return CellNull{};
   if (text.front() == '+') text.remove_prefix(1);
   const char* begin = text.data();
@@ -140,7 +135,7 @@ std::span<const std::uint8_t> ValueBytesOf(std::span<const std::uint8_t> record,
 
 // dBase writes Y/N as often as T/F.
 std::optional<bool> DecodeLogical(std::span<const std::uint8_t> cell) {
-  const std::string_view text = TrimSpaces(AsText(cell));
+  const std::string_view text = formats::TrimBlanks(AsText(cell));
   if (text.empty()) return std::nullopt;
   const char first = text.front();
   return first == 'T' || first == 't' || first == 'Y' || first == 'y';
@@ -157,7 +152,7 @@ std::optional<std::int32_t> DecodeMemoBlock(std::span<const std::uint8_t> cell,
                ? 0
                : static_cast<std::int32_t>(block);
   }
-  std::string_view text = TrimSpaces(AsText(cell));
+  std::string_view text = formats::TrimBlanks(AsText(cell));
   if (text.empty()) return std::nullopt;
   if (text.front() == '+') text.remove_prefix(1);
   std::int32_t block = 0;

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "formats/text.h"
+
 namespace formats::results_log {
 namespace {
 
@@ -40,24 +42,10 @@ constexpr bool IsPercentLine(std::size_t place) {
   return place == 4 || place == 6 || place == 7;
 }
 
-std::string_view TrimBlanks(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 std::string_view WithoutPercentSign(std::string_view text) {
   text = TrimBlanks(text);
   if (text.ends_with('%')) text.remove_suffix(1);
   return TrimBlanks(text);
-}
-
-template <typename Number>
-std::optional<Number> WholeNumber(std::string_view text) {
-  Number value{};
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
 }
 
 // Lines that belong to no block are told one run at a time, so that a log of a million blank
@@ -253,9 +241,9 @@ std::optional<ReadDate> ParseDateText(std::string_view text) {
   const std::size_t second_blank = text.find(' ', first_blank + 1);
   if (second_blank == std::string_view::npos) return std::nullopt;
   const std::size_t third_blank = text.find(' ', second_blank + 1);
-  const auto day = WholeNumber<int>(text.substr(0, first_blank));
+  const auto day = ParseNumber<int>(text.substr(0, first_blank));
   const std::string_view month_name = text.substr(first_blank + 1, second_blank - first_blank - 1);
-  const auto year = WholeNumber<int>(text.substr(second_blank + 1, third_blank - second_blank - 1));
+  const auto year = ParseNumber<int>(text.substr(second_blank + 1, third_blank - second_blank - 1));
   int month = 0;
   for (std::size_t i = 0; i < kMonthNames.size(); ++i) {
     if (kMonthNames[i] == month_name) month = static_cast<int>(i) + 1;
@@ -274,10 +262,10 @@ std::optional<std::int64_t> ParseElapsedText(std::string_view text) {
   if (minutes_end == std::string_view::npos) return std::nullopt;
   const std::size_t seconds_start = minutes_end + kMinuteUnit.size();
   if (seconds_start + kSecondUnit.size() > text.size()) return std::nullopt;
-  const auto hours = WholeNumber<std::int32_t>(text.substr(0, hours_end));
+  const auto hours = ParseNumber<std::int32_t>(text.substr(0, hours_end));
   const auto minutes =
-      WholeNumber<std::int32_t>(text.substr(minutes_start, minutes_end - minutes_start));
-  const auto seconds = WholeNumber<std::int32_t>(
+      ParseNumber<std::int32_t>(text.substr(minutes_start, minutes_end - minutes_start));
+  const auto seconds = ParseNumber<std::int32_t>(
       text.substr(seconds_start, text.size() - kSecondUnit.size() - seconds_start));
   if (!hours || !minutes || !seconds) return std::nullopt;
   return std::int64_t{3600} * *hours + std::int64_t{60} * *minutes + *seconds;

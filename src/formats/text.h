@@ -1,9 +1,11 @@
 // Byte-level rules for the text the files hold: ASCII letter case as dBase compares names and
-// type letters, the bytes that continue a UTF-8 character, and the control characters and blanks
-// trimmed off stored texts. None depends on the locale.
+// type letters, the bytes that continue a UTF-8 character, the control characters and blanks
+// trimmed off stored texts, and numbers written in full. None depends on the locale.
 #pragma once
 
 #include <algorithm>
+#include <charconv>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -49,6 +51,23 @@ constexpr std::string_view TrimControlsAndBlanks(std::string_view text) {
   while (!text.empty() && IsControlOrBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsControlOrBlank(text.back())) text.remove_suffix(1);
   return text;
+}
+
+// text without the blanks (spaces only) at either end.
+constexpr std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+// The whole of `text` as a number as std::from_chars reads it; nullopt when it is empty, holds
+// more than the number, or the number does not fit.
+template <typename Number>
+std::optional<Number> ParseNumber(std::string_view text) {
+  Number value{};
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
 }
 
 }  // namespace formats

@@ -9,6 +9,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "formats/text.h"
+
 namespace bank {
 namespace {
 
@@ -22,13 +24,6 @@ struct Fault {
 
 [[noreturn]] void Fail(int line, std::string message) {
   throw Fault{{line, std::move(message)}};
-}
-
-std::optional<std::int64_t> WholeNumber(std::string_view text) {
-  std::int64_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
 }
 
 // The line feeds in some bytes, found 64 bytes at a time: a mask of a block's feeds costs a few
@@ -260,9 +255,9 @@ class ReportReader {
 
   void Read(CandidateReport& report) {
     ReadSummary(report.summary);
-    const auto possible = WholeNumber(report.summary.possible_boxes);
-    const auto matched = WholeNumber(report.summary.correct_boxes);
-    const auto fully = WholeNumber(report.summary.fully_correct);
+    const auto possible = formats::ParseNumber<std::int64_t>(report.summary.possible_boxes);
+    const auto matched = formats::ParseNumber<std::int64_t>(report.summary.correct_boxes);
+    const auto fully = formats::ParseNumber<std::int64_t>(report.summary.fully_correct);
     if (!possible || *possible < 4 || *possible % 4 != 0 || !matched || !fully) {
       Fail(4, "its counts of answers are not numbers of a test");
     }

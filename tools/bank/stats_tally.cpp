@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "formats/results_log_block.h"
+#include "formats/text.h"
 
 namespace bank {
 namespace {
@@ -16,14 +17,6 @@ namespace {
 constexpr std::size_t kMaxAnswerVariants = 16;
 // A grade is written with one decimal: the scale fits when its grade is within half a tenth.
 constexpr double kGradeTolerance = 0.05 + 1e-9;
-
-template <typename Number>
-std::optional<Number> ParseNumber(std::string_view text) {
-  Number value{};
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
 
 bool IsValidDate(int year, int month, int day) {
   return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= 31;
@@ -54,9 +47,9 @@ std::string CalendarDate::Iso() const {
 
 std::optional<CalendarDate> ParseIsoDate(std::string_view text) {
   if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-  const auto year = ParseNumber<int>(text.substr(0, 4));
-  const auto month = ParseNumber<int>(text.substr(5, 2));
-  const auto day = ParseNumber<int>(text.substr(8, 2));
+  const auto year = formats::ParseNumber<int>(text.substr(0, 4));
+  const auto month = formats::ParseNumber<int>(text.substr(5, 2));
+  const auto day = formats::ParseNumber<int>(text.substr(8, 2));
   if (!year || !month || !day || !IsValidDate(*year, *month, *day)) return std::nullopt;
   return CalendarDate{*year, *month, *day};
 }
@@ -72,13 +65,13 @@ std::optional<std::int64_t> ParseElapsedSeconds(std::string_view text) {
 }
 
 std::optional<TestResult> ParseTestResult(const formats::results_log::SummaryValues& summary) {
-  const auto possible = ParseNumber<std::int64_t>(summary.possible_boxes);
-  const auto matched = ParseNumber<std::int64_t>(summary.correct_boxes);
-  const auto fully = ParseNumber<std::int64_t>(summary.fully_correct);
-  const auto box = ParseNumber<double>(summary.box_percent);
-  const auto full = ParseNumber<double>(summary.full_percent);
-  const auto middle = ParseNumber<double>(summary.middle_percent);
-  const auto grade = ParseNumber<double>(summary.grade);
+  const auto possible = formats::ParseNumber<std::int64_t>(summary.possible_boxes);
+  const auto matched = formats::ParseNumber<std::int64_t>(summary.correct_boxes);
+  const auto fully = formats::ParseNumber<std::int64_t>(summary.fully_correct);
+  const auto box = formats::ParseNumber<double>(summary.box_percent);
+  const auto full = formats::ParseNumber<double>(summary.full_percent);
+  const auto middle = formats::ParseNumber<double>(summary.middle_percent);
+  const auto grade = formats::ParseNumber<double>(summary.grade);
   if (!possible || !matched || !fully || !box || !full || !middle || !grade) return std::nullopt;
   if (*possible < 4 || *possible % 4 != 0 || *matched < 0 || *matched > *possible || *fully < 0 ||
       *fully > *possible / 4 || *grade < 0) {
