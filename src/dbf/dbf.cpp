@@ -507,7 +507,7 @@ THeaderFacts TDbf::HeaderFacts() const {
       fixed[formats::table_format::kProductionIndexOffset] != 0 && file.Level() != 25;
   if (const TMemoFile* memo = file.MemoFile()) {
     facts.memo_file =
-        TMemoFileFacts{file.MemoFileName(), dynamic_cast<const TNullMemoFile*>(memo) == nullptr,
+        TMemoFileFacts{file.MemoFileName(), memo->IsOpen(),
                        memo->BlockLength()};
   }
   return facts;

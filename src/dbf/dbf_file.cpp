@@ -11,6 +11,7 @@
 #include "formats/coding.h"
 #include "formats/table_format.h"
 #include "formats/text.h"
+#include "platform/file.h"
 #include "platform/local_time.h"
 
 namespace dbf {
@@ -22,15 +23,14 @@ namespace {
 // Record numbers are signed 32-bit and the cursor may stand one past the last record.
 constexpr std::int32_t kMaxRecordTotal = std::numeric_limits<std::int32_t>::max() - 1;
 // ActiveRecordNumbers reads the records in runs of about this many bytes.
-constexpr std::size_t kScanChunkSize = 65536;
 
 // The name of a companion file: the extension in lower case or, on a case-sensitive file
 // system, in capitals as DOS tools write it. Empty when neither exists.
 std::string ExistingCompanion(const std::string& table_file, const std::string& extension) {
   const std::string lower = ChangeFileExt(table_file, extension);
-  if (IsExistingFile(lower)) return lower;
+  if (platform::IsExistingFile(lower)) return lower;
   const std::string upper = ChangeFileExt(table_file, formats::AsciiUpper(extension));
-  if (IsExistingFile(upper)) return upper;
+  if (platform::IsExistingFile(upper)) return upper;
   return {};
 }
 
@@ -59,7 +59,7 @@ void TDbfFile::Open(const std::string& file_name, bool read_only, bool exclusive
   Close();
   read_only_ = read_only;
   shared_ = read_only || !exclusive;
-  if (!IsExistingFile(file_name)) {
+  if (!platform::IsExistingFile(file_name)) {
     throw toolkit::Exception("Open: file not found: \"" + file_name + "\".");
   }
   try {
@@ -243,9 +243,7 @@ std::int32_t TDbfFile::RecordTotal() {
 }
 
 std::size_t TDbfFile::ReadRecord(std::int32_t n, std::span<std::uint8_t> buffer) {
-  const std::size_t got = buffer.size() == RecordLength()
-                              ? ReadPage(n, buffer.data())
-                              : ReadPages(n, buffer.data(), buffer.size());
+  const std::size_t got = ReadPage(n, buffer.data());
   std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(got), buffer.end(), 0);
   return got;
 }
@@ -254,7 +252,7 @@ std::vector<std::int32_t> TDbfFile::ActiveRecordNumbers() {
   std::vector<std::int32_t> active;
   const std::int32_t total = RecordTotal();
   if (total == 0) return active;
-  const std::size_t per_chunk = std::max<std::size_t>(1, kScanChunkSize / record_length_);
+  const std::size_t per_chunk = std::max<std::size_t>(1, kReadAheadSize / record_length_);
   std::vector<std::uint8_t> chunk(per_chunk * record_length_);
   for (std::int32_t first = 1; first <= total;) {
     const auto count = static_cast<std::int32_t>(

@@ -34,10 +34,6 @@ std::string DurationText(std::chrono::milliseconds duration) {
 
 }  // namespace
 
-bool IsExistingFile(const std::string& path) {
-  return platform::IsExistingFile(path);
-}
-
 void SetPositionedReadForTesting(PositionedRead read) {
   ReadOverride() = std::move(read);
 }

@@ -15,9 +15,6 @@ namespace dbf {
 
 enum class TFileAccess { kReadOnly, kReadWrite };
 
-// True when path names an existing file that is not a folder.
-bool IsExistingFile(const std::string& path);
-
 // The positioned read under every file read of the engine (platform::File::ReadAt). Tests
 // replace it to count reads or to simulate a lock held by another process (an error for which
 // platform::IsLockViolation holds). An empty function restores the system's read.

@@ -50,10 +50,7 @@ class TMemoFile : public TPagedFile {
   void ReadMemoValue(std::int32_t block, TDbfBlobStream& destination);
 
   // Forgets the read-ahead window: the next value is read from the file again.
-  void DropReadAhead() {
-    TPagedFile::DropReadAhead();
-    window_valid_ = 0;
-  }
+  void DropReadAhead() { window_valid_ = 0; }
 
  private:
   // The window's bytes from offset (a block start): re-read from offset unless the window

@@ -71,7 +71,6 @@ class TPagedFile {
   // file.
   static constexpr std::size_t kReadAheadSize = 65536;
   void SetReadAhead(bool on);
-  bool ReadAhead() const { return read_ahead_; }
   // Forgets the buffered pages: the next ReadPage reads the file.
   void DropReadAhead() { ahead_valid_ = 0; }
   // Reads page n (PageSize() bytes, fewer at the end of the file) into destination; returns the

@@ -13,6 +13,7 @@
 #include "dbf/file_access.h"
 #include "dbf/table_fixture.h"
 #include "formats/coding.h"
+#include "formats/table_format.h"
 
 namespace {
 
@@ -28,8 +29,8 @@ TableWriter Numbers(int from, int to) {
 // Where a table's records end once it holds `records` of them: after the header and the records
 // before.
 std::size_t RecordsEnd(const bankwriter::Bytes& table, int records) {
-  const std::size_t header_length = formats::DecodeFixed16LE(&table[8]);
-  const std::size_t record_length = formats::DecodeFixed16LE(&table[10]);
+  const std::size_t header_length = formats::DecodeFixed16LE(&table[formats::table_format::kHeaderLengthOffset]);
+  const std::size_t record_length = formats::DecodeFixed16LE(&table[formats::table_format::kRecordLengthOffset]);
   return header_length + record_length * static_cast<std::size_t>(records);
 }
 

@@ -191,9 +191,9 @@ bool TableWriter::HasMemo() const {
 // of 0 stands for 512.
 std::uint16_t TableWriter::LayoutBlockLength() const {
   if (level_ == 3 && layout_ != MemoLayout::kFoxPro && (VersionByte() & mf::kDbaseIVMemoBit) == 0) {
-    return 512;
+    return mf::kDbaseDefaultBlockLength;
   }
-  return block_length_ == 0 ? 512 : block_length_;
+  return block_length_ == 0 ? mf::kDbaseDefaultBlockLength : block_length_;
 }
 
 int TableWriter::StoredWidth(const FieldSpec& field) const {
