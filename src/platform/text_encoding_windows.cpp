@@ -85,8 +85,7 @@ std::optional<UINT> CodePageNamed(const std::string& name) {
   };
   // ISO 8859 parts that Windows has: 1 to 9 (28591 ...), 13 and 15.
   const auto iso_8859 = [](UINT part) -> std::optional<UINT> {
-    if (part >= 1 && part <= 9) return 28590 + part;
-    if (part == 13 || part == 15) return 28590 + part;
+    if ((part >= 1 && part <= 9) || part == 13 || part == 15) return 28590 + part;
     return std::nullopt;
   };
   for (const std::string_view prefix : {"windows", "cp", "ibm"}) {
