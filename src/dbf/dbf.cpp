@@ -506,9 +506,7 @@ THeaderFacts TDbf::HeaderFacts() const {
   facts.production_index =
       fixed[formats::table_format::kProductionIndexOffset] != 0 && file.Level() != 25;
   if (const TMemoFile* memo = file.MemoFile()) {
-    facts.memo_file =
-        TMemoFileFacts{file.MemoFileName(), memo->IsOpen(),
-                       memo->BlockLength()};
+    facts.memo_file = TMemoFileFacts{file.MemoFileName(), memo->IsOpen(), memo->BlockLength()};
   }
   return facts;
 }
