@@ -45,10 +45,6 @@ std::string ProgramPictureExtensions() {
   return list;
 }
 
-std::string_view AsChars(const bankwriter::Bytes& bytes) {
-  return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-}
-
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() &&
          LowerCase(std::string(text.substr(0, prefix.size()))) == prefix;

@@ -18,11 +18,6 @@ namespace {
 
 namespace qb = formats::question_bank;
 
-std::string_view TextOf(const dbf::TDbfBlobStream& value) {
-  const std::span<const std::byte> bytes = value.Bytes();
-  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
-
 // What a test would meet is read by the program's own question check (the same one Start runs
 // on the questions of a plan); this adds what only a teacher can judge and decodes every picture.
 class BankChecker {
@@ -119,7 +114,7 @@ class BankChecker {
   void CheckText(std::int32_t record, const dbf::TField& field) {
     if (table_.IsNull(field)) return;
     const dbf::TBlobHandle value = table_.OpenValueStream(field);  // the bytes, not a copy
-    const std::optional<std::size_t> bad = FirstNonUtf8Byte(TextOf(*value));
+    const std::optional<std::size_t> bad = FirstNonUtf8Byte(AsChars(value->Bytes()));
     if (!bad) return;
     LooksWrong(record, "\"" + field.FieldName() + "\" is not UTF-8 text (byte " +
                            std::to_string(*bad + 1) +

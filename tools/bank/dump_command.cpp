@@ -14,6 +14,7 @@
 
 #include "bank/base64.h"
 #include "bank/code_page_text.h"
+#include "bank/encoding.h"
 #include "bank/json.h"
 #include "bank/sha256.h"
 #include "dbf/blob_stream.h"
@@ -97,14 +98,6 @@ class JsonLines {
   std::size_t size_ = 0;
   std::size_t complete_ = 0;
 };
-
-std::string_view AsText(std::span<const std::uint8_t> bytes) {
-  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
-
-std::string_view AsText(std::span<const std::byte> bytes) {
-  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
 
 std::string Hex(unsigned value) {
   char text[8];
@@ -307,7 +300,7 @@ class TableDumper {
       lines_.Append("null");  // the null flag is set
       return;
     }
-    const std::string_view bytes = AsText(*cell);
+    const std::string_view bytes = AsChars(*cell);
     if (field.DataType() == dbf::ftUnknown) {
       lines_.Append("{\"base64\":");
       lines_.AppendString(EncodeBase64(bytes));
@@ -353,7 +346,7 @@ class TableDumper {
       return;
     }
     const dbf::TBlobHandle value = table_.OpenValueStream(*shown.field);
-    const std::string_view bytes = AsText(value->Bytes());
+    const std::string_view bytes = AsChars(value->Bytes());
     if (shown.type_letter == 'M') {
       lines_.AppendText(bytes);
     } else {

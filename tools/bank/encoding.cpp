@@ -35,7 +35,6 @@ std::string HexByte(char byte) {
 // scripts; a character may begin in one word and end in the next), one character at a time
 // where they are not.
 std::optional<std::size_t> FirstNonUtf8Byte(std::string_view text) {
-  constexpr std::uint64_t kHighBits = 0x8080808080808080;
   std::size_t pos = 0;
   while (pos < text.size()) {
     std::uint64_t open_lead = 0;  // bit 7 set: the word before ended with a lead byte

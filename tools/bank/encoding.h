@@ -3,23 +3,32 @@
 // teacher names its encoding.
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "formats/coding.h"
+#include "formats/text.h"
 
 namespace bank {
 
 // Eight bytes of text from `bytes` on as one word whose lowest byte is the first, for the
-// scanners that look at eight bytes at a time.
+// scanners that look at eight bytes at a time, with the masks they take bytes apart by.
 inline std::uint64_t EightBytesAt(const char* bytes) {
-  std::uint64_t word;
-  std::memcpy(&word, bytes, sizeof word);
-  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-  return word;
+  return formats::DecodeFixed64LE(reinterpret_cast<const std::uint8_t*>(bytes));
+}
+inline constexpr std::uint64_t kEveryByte = 0x0101010101010101;  // times a byte: it in every byte
+inline constexpr std::uint64_t kHighBits = 0x8080808080808080;   // bit 7 of every byte
+
+// Bytes seen as the text they hold.
+inline std::string_view AsChars(std::span<const std::uint8_t> bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+inline std::string_view AsChars(std::span<const std::byte> bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
 // The bytes of a word (their high bits given) that may belong to a two-byte UTF-8 character:
@@ -30,8 +39,6 @@ struct TwoByteParts {
   std::uint64_t continuations = 0;
 };
 inline TwoByteParts TwoBytePartsOf(std::uint64_t word, std::uint64_t high) {
-  constexpr std::uint64_t kEveryByte = 0x0101010101010101;
-  constexpr std::uint64_t kHighBits = 0x8080808080808080;
   const std::uint64_t bit6 = (word << 1) & kHighBits;  // each byte's bit 6, moved to bit 7
   const std::uint64_t bit5 = (word << 2) & kHighBits;
   // C0 and C1 would be overlong: bits 1 to 4 must not all be zero.
@@ -53,10 +60,10 @@ inline std::size_t Utf8CharacterLength(std::string_view text, std::size_t pos) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data()) + pos;
   const std::size_t left = text.size() - pos;
   const unsigned char lead = bytes[0];
-  const auto is_continuation = [](unsigned char byte) { return (byte & 0xC0) == 0x80; };
   if (lead < 0x80) return 1;
   // Two bytes: by far the most common beyond ASCII in European scripts.
-  if (lead >= 0xC2 && lead <= 0xDF) return left >= 2 && is_continuation(bytes[1]) ? 2 : 0;
+  if (lead >= 0xC2 && lead <= 0xDF)
+    return left >= 2 && formats::IsUtf8Continuation(static_cast<char>(bytes[1])) ? 2 : 0;
   std::size_t length;
   unsigned char low = 0x80;   // the range of the second byte that avoids overlong forms,
   unsigned char high = 0xBF;  // surrogates and code points beyond U+10FFFF
@@ -73,7 +80,7 @@ inline std::size_t Utf8CharacterLength(std::string_view text, std::size_t pos) {
   }
   if (left < length || bytes[1] < low || bytes[1] > high) return 0;
   for (std::size_t i = 2; i < length; ++i) {
-    if (!is_continuation(bytes[i])) return 0;
+    if (!formats::IsUtf8Continuation(static_cast<char>(bytes[i]))) return 0;
   }
   return length;
 }

@@ -13,8 +13,6 @@ namespace {
 // The writer looks at eight bytes at a time: a word of plain printable ASCII is stored whole,
 // and only the bytes that need work (an escape, or a character of more than one byte to check)
 // are taken one by one.
-constexpr std::uint64_t kEveryByte = 0x0101010101010101;
-constexpr std::uint64_t kHighBits = 0x8080808080808080;
 constexpr std::size_t kWord = sizeof(std::uint64_t);
 
 // The high bit of each byte of the word that is below 0x20, a quote or a backslash. Only the
