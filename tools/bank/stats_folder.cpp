@@ -103,6 +103,7 @@ class FolderReader {
     // read; they are matched with its blocks once both are read.
     std::exception_ptr log_failure;
     std::vector<std::string> report_names;
+    std::vector<ReportOutcome> outcomes;  // by report, in name order
     {
       const std::jthread log_reader([this, &log_failure] {
         try {
@@ -112,10 +113,10 @@ class FolderReader {
         }
       });
       report_names = ListReports();
-      ReadReports(report_names);
+      outcomes = ReadReports(report_names);
     }
     if (log_failure) std::rethrow_exception(log_failure);
-    for (std::size_t i = 0; i < outcomes_.size(); ++i) Account(report_names[i], outcomes_[i]);
+    for (std::size_t i = 0; i < outcomes.size(); ++i) Account(report_names[i], outcomes[i]);
     for (auto& [key, waiting] : log_tests_) {
       for (const LogTest& left : waiting) {
         if (left.selected) Bank(left.table).AddTest(left.test);
@@ -201,13 +202,14 @@ class FolderReader {
   // Reads the reports on up to one thread per processor. The reports are taken in chunks of a
   // fixed size by whichever thread is free, each chunk into banks of its own, which are merged in
   // name order as soon as the chunks before are: the numbers depend neither on the number of
-  // threads nor on their timing, and the chunks waiting to be merged are few.
-  void ReadReports(const std::vector<std::string>& names) {
+  // threads nor on their timing, and the chunks waiting to be merged are few. Returns what
+  // became of each report, in name order.
+  std::vector<ReportOutcome> ReadReports(const std::vector<std::string>& names) {
     const std::size_t chunks = (names.size() + kChunkReports - 1) / kChunkReports;
     std::vector<std::optional<BankMap>> read(chunks);
     std::size_t merged = 0;  // chunks
     std::mutex merging;
-    outcomes_.assign(names.size(), {});
+    std::vector<ReportOutcome> outcomes(names.size());
     std::atomic<std::size_t> next_chunk = 0;
     const std::size_t workers = WorkerCount(chunks);
     std::vector<std::exception_ptr> failures(workers);
@@ -222,7 +224,7 @@ class FolderReader {
               BankMap banks;
               const std::size_t end = std::min(names.size(), (chunk + 1) * kChunkReports);
               for (std::size_t i = chunk * kChunkReports; i < end; ++i) {
-                outcomes_[i] = ReadReport(names[i], bytes, report, banks);
+                outcomes[i] = ReadReport(names[i], bytes, report, banks);
               }
               const std::scoped_lock lock(merging);
               read[chunk] = std::move(banks);
@@ -241,6 +243,7 @@ class FolderReader {
     for (const std::exception_ptr& failure : failures) {
       if (failure) std::rethrow_exception(failure);
     }
+    return outcomes;
   }
 
   static std::size_t WorkerCount(std::size_t chunks) {
@@ -271,7 +274,7 @@ class FolderReader {
       return {std::move(message), {}, Choice::kTaken};
     }
     const std::string& table = report.summary.table;
-    ReportOutcome outcome{{}, report.summary.MatchKey(), Choose(table, *test)};
+    ReportOutcome outcome{{}, MatchKeyOf(report.summary), Choose(table, *test)};
     if (outcome.choice == Choice::kTaken) {
       BankTally& bank = banks.try_emplace(table, table).first->second;
       bank.AddTest(*test);
@@ -351,8 +354,7 @@ class FolderReader {
   const FolderSelection& selection_;
   FolderTally tally_;
   std::map<std::string, BankTally> banks_;
-  std::unordered_map<std::string, std::vector<LogTest>> log_tests_;  // by MatchKey
-  std::vector<ReportOutcome> outcomes_;  // by report, in name order
+  std::unordered_map<std::string, std::vector<LogTest>> log_tests_;  // by MatchKeyOf
   std::vector<std::string> unreadable_, other_bank_, not_in_log_;
 };
 

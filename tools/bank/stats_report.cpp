@@ -153,7 +153,6 @@ bool IsDigit(char c) {
 
 // Takes a whole number off the front of `text` as std::from_chars reads it (an optional minus
 // sign, then decimal digits); nullopt, taking nothing, when there is none or it is too large.
-// The numbers of up to 18 digits that a report holds are read here directly.
 std::optional<std::int64_t> TakeWholeNumber(std::string_view& text) {
   // The usual one first: a few digits, read without a sign or the fear of overflow.
   constexpr std::size_t kFewDigits = 9;
@@ -166,22 +165,11 @@ std::optional<std::int64_t> TakeWholeNumber(std::string_view& text) {
     text.remove_prefix(digits);
     return few;
   }
-  constexpr std::size_t kSafeDigits = 18;  // 10^18 - 1 fits in 63 bits
-  const std::size_t sign = text.starts_with('-') ? 1 : 0;
-  std::size_t end = sign;
   std::int64_t value = 0;
-  while (end < text.size() && end - sign < kSafeDigits && IsDigit(text[end])) {
-    value = value * 10 + (text[end++] - '0');
-  }
-  if (end == sign) return std::nullopt;
-  if (end < text.size() && IsDigit(text[end])) {
-    const auto [last, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc()) return std::nullopt;
-    text.remove_prefix(static_cast<std::size_t>(last - text.data()));
-    return value;
-  }
-  text.remove_prefix(end);
-  return sign ? -value : value;
+  const auto [last, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc()) return std::nullopt;
+  text.remove_prefix(static_cast<std::size_t>(last - text.data()));
+  return value;
 }
 
 // Whether `text` starts with the literal `prefix` (compared in place: the length is known here).
@@ -400,7 +388,7 @@ bool SkipDash(std::string_view& text) {
 
 }  // namespace
 
-std::string MatchKeyOf(const formats::results_log::SummaryValues& summary) {
+std::string MatchKeyOf(const TestSummary& summary) {
   std::string key;
   for (const std::string* value :
        {&summary.name, &summary.grade, &summary.computer, &summary.correct_boxes,
@@ -411,10 +399,6 @@ std::string MatchKeyOf(const formats::results_log::SummaryValues& summary) {
     key += '\n';
   }
   return key;
-}
-
-std::string TestSummary::MatchKey() const {
-  return MatchKeyOf(*this);
 }
 
 bool ReadCandidateReport(std::string_view bytes, CandidateReport& report, ReportFault& fault) {

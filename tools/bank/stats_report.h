@@ -24,13 +24,11 @@ namespace bank {
 
 // The summary values that open both the results log block and the report, as read (numbers
 // without their "%"). Two equal summaries are the same test.
-struct TestSummary : formats::results_log::SummaryValues {
-  // One text holding every value, for matching a report with its log block.
-  std::string MatchKey() const;
-};
+using TestSummary = formats::results_log::SummaryValues;
 
-// TestSummary::MatchKey of the values of a log block or a report.
-std::string MatchKeyOf(const formats::results_log::SummaryValues& summary);
+// One text holding every value of a log block's or a report's summary, for matching a report
+// with its log block.
+std::string MatchKeyOf(const TestSummary& summary);
 
 struct ReportBox {
   bool correct = false;

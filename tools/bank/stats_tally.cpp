@@ -60,10 +60,6 @@ std::optional<CalendarDate> ParseResultDate(std::string_view text) {
   return CalendarDate{date->year, date->month, date->day};
 }
 
-std::optional<std::int64_t> ParseElapsedSeconds(std::string_view text) {
-  return formats::results_log::ParseElapsedText(text);
-}
-
 std::optional<TestResult> ParseTestResult(const formats::results_log::SummaryValues& summary) {
   const auto possible = formats::ParseNumber<std::int64_t>(summary.possible_boxes);
   const auto matched = formats::ParseNumber<std::int64_t>(summary.correct_boxes);
@@ -89,7 +85,7 @@ std::optional<TestResult> ParseTestResult(const formats::results_log::SummaryVal
                         static_cast<double>(*fully) / static_cast<double>(test.question_count)) /
                        2.0;
   test.scales = FittingScales(*grade, share);
-  test.seconds = ParseElapsedSeconds(summary.time);
+  test.seconds = formats::results_log::ParseElapsedText(summary.time);
   test.date = ParseResultDate(summary.date);
   return test;
 }

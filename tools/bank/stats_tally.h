@@ -26,8 +26,6 @@ struct CalendarDate {
 std::optional<CalendarDate> ParseIsoDate(std::string_view text);
 // The date line of the result files: "14 december 2024 saturday".
 std::optional<CalendarDate> ParseResultDate(std::string_view text);
-// The time line of the result files: "0ч : 2м : 5с" gives 125.
-std::optional<std::int64_t> ParseElapsedSeconds(std::string_view text);
 
 // The grade scales a test can be graded on, as a set of bits.
 inline constexpr std::uint8_t kScale5 = 1, kScale10 = 2, kScale100 = 4;
