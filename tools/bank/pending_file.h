@@ -6,9 +6,17 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <string_view>
 
+#include "platform/paths.h"
+
 namespace bank {
+
+// The folder that a file for `target` is created in, for messages (UTF-8; "." for a bare name).
+inline std::string FolderOf(const std::filesystem::path& target) {
+  return target.parent_path().empty() ? "." : platform::Utf8Path(target.parent_path());
+}
 
 class PendingFile {
  public:

@@ -55,10 +55,7 @@ void PendingFile::Write(std::string_view bytes) {
     state.file = platform::File::Open(name, platform::OpenMode::kCreateNew, error);
     if (error == std::errc::file_exists && taken < kMaxTakenNames) continue;
     if (error) {
-      const std::filesystem::path folder = state.target.parent_path().empty()
-                                               ? std::filesystem::path(".")
-                                               : state.target.parent_path();
-      state.Fail("cannot create a file in " + platform::Utf8Path(folder), error);
+      state.Fail("cannot create a file in " + FolderOf(state.target), error);
     }
     state.temporary = name;
   }

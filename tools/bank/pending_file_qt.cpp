@@ -8,10 +8,10 @@ namespace bank {
 
 struct PendingFile::State {
   explicit State(const std::filesystem::path& target)
-      : target(target), file(QString::fromStdString(target.string())) {}
+      : target(target), file(QString::fromStdString(platform::Utf8Path(target))) {}
 
   [[noreturn]] void Fail(const std::string& what) const {
-    throw OutputError(target.string(), what + ": " + file.errorString().toStdString());
+    throw OutputError(platform::Utf8Path(target), what + ": " + file.errorString().toStdString());
   }
 
   std::filesystem::path target;
@@ -26,10 +26,7 @@ PendingFile::~PendingFile() = default;
 void PendingFile::Write(std::string_view bytes) {
   QSaveFile& file = state_->file;
   if (!file.open(QIODevice::WriteOnly)) {
-    const std::filesystem::path folder = state_->target.parent_path().empty()
-                                             ? std::filesystem::path(".")
-                                             : state_->target.parent_path();
-    state_->Fail("cannot create a file in " + folder.string());
+    state_->Fail("cannot create a file in " + FolderOf(state_->target));
   }
   if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
           static_cast<qint64>(bytes.size()) ||
