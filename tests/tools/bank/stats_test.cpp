@@ -33,14 +33,16 @@ bank::BankNumbers NumbersOf(const TempFolder& folder, const bank::FolderSelectio
   return tally.banks.empty() ? bank::BankNumbers{} : bank::ComputeBankNumbers(tally.banks.front());
 }
 
-// Scores of a question: (right boxes / 4 + 1 when all four are right) / 2, so 4 -> 1, 3 -> 0.375,
-// 2 -> 0.25, 1 -> 0.125. Per candidate (records 1, 2, 3) and the rest of the test (mean of the
-// other two) for record 1:
-//   Ana 1 1 1 | 1;  Bo 1 .375 1 | .6875;  Cy .375 .25 1 | .625;  Di .25 .25 1 | .625;
-//   Ed .25 .125 .375 | .25;  Ana 1 .25 .25 | .25
-// x = 1 1 .375 .25 .25 1 (mean .645833), y = 1 .6875 .625 .625 .25 .25 (mean .572917):
-// sum of products of deviations .158854, of squares .752604 and .359375; r = .158854 /
-// sqrt(.752604 * .359375) = 0.3051. Records 2 and 3 likewise: 0.7377 and 0.2061.
+// The reports of a folder, in name order.
+std::vector<std::filesystem::path> ReportPaths(const TempFolder& folder) {
+  std::vector<std::filesystem::path> reports;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+    if (bank::IsReportFileName(entry.path().filename().string())) reports.push_back(entry.path());
+  }
+  std::sort(reports.begin(), reports.end());
+  return reports;
+}
+
 // The per-question numbers of two tallies of the same reports: the same, up to the last bits of
 // the correlation, which sums in another order.
 void ExpectSameQuestionNumbers(const bank::BankNumbers& actual, const bank::BankNumbers& expected) {
@@ -64,6 +66,14 @@ void ExpectSameQuestionNumbers(const bank::BankNumbers& actual, const bank::Bank
   }
 }
 
+// Scores of a question: (right boxes / 4 + 1 when all four are right) / 2, so 4 -> 1, 3 -> 0.375,
+// 2 -> 0.25, 1 -> 0.125. Per candidate (records 1, 2, 3) and the rest of the test (mean of the
+// other two) for record 1:
+//   Ana 1 1 1 | 1;  Bo 1 .375 1 | .6875;  Cy .375 .25 1 | .625;  Di .25 .25 1 | .625;
+//   Ed .25 .125 .375 | .25;  Ana 1 .25 .25 | .25
+// x = 1 1 .375 .25 .25 1 (mean .645833), y = 1 .6875 .625 .625 .25 .25 (mean .572917):
+// sum of products of deviations .158854, of squares .752604 and .359375; r = .158854 /
+// sqrt(.752604 * .359375) = 0.3051. Records 2 and 3 likewise: 0.7377 and 0.2061.
 TEST(StatsTest, QuestionNumbersAsWorkedOutByHand) {
   TempFolder folder;
   WriteSixCandidates(folder);
@@ -147,11 +157,7 @@ TEST(StatsTest, MergedTalliesGiveTheNumbersOfOne) {
   TempFolder folder;
   WriteSixCandidates(folder);
   std::vector<std::string> reports;
-  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
-    if (bank::IsReportFileName(entry.path().filename().string())) {
-      reports.push_back(ReadFile(entry.path()));
-    }
-  }
+  for (const std::filesystem::path& path : ReportPaths(folder)) reports.push_back(ReadFile(path));
   std::sort(reports.begin(), reports.end());
   ASSERT_EQ(reports.size(), 6u);
   bank::BankTally whole("biology.dbf");
@@ -190,13 +196,8 @@ TEST(StatsTest, AFolderReadInChunksGivesTheNumbersOfOneTally) {
     candidate.name = "C" + std::to_string(i);
     WriteTest(folder, "biology.dbf", BiologyBank(), candidate);
   }
-  std::vector<std::filesystem::path> reports;
-  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
-    if (bank::IsReportFileName(entry.path().filename().string())) reports.push_back(entry.path());
-  }
-  std::sort(reports.begin(), reports.end());
   bank::BankTally one("biology.dbf");
-  for (const std::filesystem::path& path : reports) {
+  for (const std::filesystem::path& path : ReportPaths(folder)) {
     bank::ReportFault fault;
     const std::string bytes = ReadFile(path);
     const auto report = bank::ReadCandidateReport(bytes, fault);
