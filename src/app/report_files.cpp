@@ -96,9 +96,10 @@ std::string CreateTemporaryReport(const std::string& data_folder, std::string_vi
 // The whole file at `path` when it is a regular file of exactly `size` bytes.
 std::optional<std::string> ReadFileOfSize(const std::string& path, std::size_t size) {
   std::error_code error;
-  const platform::File file = platform::File::Open(path, platform::OpenMode::kReadNoLink, error);
   platform::FileStatus status;
-  if (error || file.Status(status) || status.size != size) return std::nullopt;
+  const platform::File file =
+      platform::File::Open(path, platform::OpenMode::kReadNoLink, error, &status);
+  if (error || status.size != size) return std::nullopt;
   return ReadWhole(file, size);
 }
 

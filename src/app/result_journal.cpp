@@ -59,9 +59,9 @@ void FinishPendingResults(const std::string& data_folder, const PendingResults& 
 bool HandleLeftover(const std::string& data_folder, const std::string& name) {
   const std::string path = data_folder + name;
   std::error_code error;
-  platform::File file = platform::File::Open(path, platform::OpenMode::kReadNoLink, error);
   platform::FileStatus status;
-  if (error || file.Status(status)) return false;
+  platform::File file = platform::File::Open(path, platform::OpenMode::kReadNoLink, error, &status);
+  if (error) return false;
   // A writer at work holds its lock; the lock taken here keeps out another start meanwhile.
   if (!file.TryLockExclusive()) return false;
   if (!IsAbandoned(name, status.modified_seconds)) return false;

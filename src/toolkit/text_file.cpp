@@ -18,15 +18,14 @@ bool IsLineEndOrCtrlZ(int c) {
 // is not a regular file before anything is read from it.
 platform::File OpenRegularFile(const std::string& path, std::uint64_t max_bytes) {
   std::error_code error;
-  platform::File file = platform::File::Open(path, platform::OpenMode::kRead, error);
+  platform::FileStatus status;
+  platform::File file = platform::File::Open(path, platform::OpenMode::kRead, error, &status);
   if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory ||
       error == std::errc::filename_too_long) {
     throw EInOutError(kFileNotFound);
   }
   if (error == std::errc::invalid_argument) throw EInOutError(kNotARegularFile);
   if (error) throw EInOutError(kAccessDenied);
-  platform::FileStatus status;
-  if (file.Status(status)) throw EInOutError(kAccessDenied);
   if (status.size > max_bytes) throw EInOutError(kFileTooLarge);
   return file;
 }
