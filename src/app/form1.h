@@ -2,13 +2,15 @@
 // their events and runs FormCreate. The handlers are thin: they move controls and call the plain
 // functions of configuration.h, assembly.h, scoring.h and reports.h, which do the work.
 //
-// The handlers live one concern per file: form1.cpp (creation and closing), configuration.cpp
-// (Konekcija), binding.cpp (OpenDbf1), assembly.cpp (name, Start, plan), navigation.cpp (Next,
-// Back, fonts, ShowMemos), countdown.cpp (Timer1Timer), scoring.cpp (Scores), reports.cpp
-// (PratiResults).
+// The handlers live one concern per file: form1.cpp (creation and closing),
+// form1_configuration.cpp (Konekcija), binding.cpp (OpenDbf1), form1_assembly.cpp (name, Start,
+// plan), navigation.cpp (Next, Back, fonts, ShowMemos), form1_preparation.cpp (the neighbouring
+// questions' pictures decoded ahead), form1_countdown.cpp (Timer1Timer), form1_scoring.cpp
+// (Scores), form1_reports.cpp (PratiResults).
 #pragma once
 
 #include <QWidget>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -116,6 +118,8 @@ class TForm1 : public toolkit::TForm {
   void ApplyMarking();
   // Shows plan question q (ShowMemos shows CurrentQuestion); throws with nothing changed.
   void ShowQuestion(std::int32_t q);
+  // The picture boxes of answer boxes 1..4 ([0] unused).
+  std::array<dbview::TDBImage*, 5> AnswerPictureBoxes() const;
   // Preparing the pictures of the questions next to the one shown (form1_preparation.cpp).
   void SchedulePreparation();
   void PrepareNeighbours();

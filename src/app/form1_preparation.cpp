@@ -63,8 +63,7 @@ std::vector<dbview::PictureRequest> TForm1::ReadQuestionPictures(std::int32_t q)
   preparation_table_.GoToRecord(entry.RecordNo);
   std::vector<std::pair<std::string, const dbview::TDBImage*>> boxes = {
       {DBImage1->DataField(), DBImage1}};
-  const std::array<const dbview::TDBImage*, 5> answer_boxes = {nullptr, DBImage2, DBImage3,
-                                                               DBImage4, DBImage5};
+  const std::array<dbview::TDBImage*, 5> answer_boxes = AnswerPictureBoxes();
   for (int k = 1; k <= 4; ++k) {
     const int n = entry.AnswerOrder[k];
     if (IsStoredAnswer(n)) boxes.emplace_back(AnswerPictureField(n), answer_boxes[k]);

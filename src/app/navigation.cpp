@@ -85,6 +85,10 @@ void TForm1::ShowMemos() {
   ShowQuestion(state_.CurrentQuestion);
 }
 
+std::array<dbview::TDBImage*, 5> TForm1::AnswerPictureBoxes() const {
+  return {nullptr, DBImage2, DBImage3, DBImage4, DBImage5};
+}
+
 // All or nothing: the record is read while the data-bound boxes stay on the question shown, and
 // only when every answer text and flag is there do the boxes, the answer texts and CorrectMarks
 // move to it. When a read fails, the table goes back to the record on screen and the error
@@ -94,8 +98,7 @@ void TForm1::ShowQuestion(std::int32_t q) {
   if (!IsPosition(q)) return;
   const PlanEntry& entry = state_.TestPlan[q];
   const std::array<toolkit::TMemo*, 5> texts = {nullptr, Memo1, Memo2, Memo3, Memo4};
-  const std::array<dbview::TDBImage*, 5> pictures = {nullptr, DBImage2, DBImage3, DBImage4,
-                                                     DBImage5};
+  const std::array<dbview::TDBImage*, 5> pictures = AnswerPictureBoxes();
   const std::int32_t shown_record = Dbf1.CurrentRecordNumber();
   AnswerBoxes answers;
   Dbf1.DisableControls();  // the data-bound boxes stay on the question shown meanwhile
