@@ -3,13 +3,16 @@
 
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <system_error>
 
@@ -35,8 +38,12 @@ struct Timing {
   double elapsed_ms = 1e300;
   double cpu_ms = 1e300;
 
-  // Keeps the times of a round that started at `start` and `start_cpu` and ends now.
-  void Keep(Clock::time_point start, double start_cpu) {
+  // Runs one round of the work and keeps its times when they are the best.
+  template <typename Work>
+  void Measure(Work&& work) {
+    const Clock::time_point start = Clock::now();
+    const double start_cpu = CpuMilliseconds();
+    work();
     elapsed_ms = std::min(elapsed_ms, MillisecondsSince(start));
     cpu_ms = std::min(cpu_ms, CpuMilliseconds() - start_cpu);
   }
@@ -74,6 +81,22 @@ class WorkFolder {
   std::filesystem::path path_;
   bool temporary_ = false;
 };
+
+// Runs write() in a child process, so that the writer's memory is not the benchmark's; the
+// benchmark fails when the child does.
+inline void InChildProcess(const std::function<void()>& write) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    write();
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "writing the bank failed\n");
+    std::exit(1);
+  }
+}
 
 // The largest resident memory of this process so far, in KB and in MB of 2^20 bytes.
 inline long PeakResidentKilobytes() {

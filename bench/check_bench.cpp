@@ -28,8 +28,6 @@
 
 namespace {
 
-using bench::Clock;
-
 constexpr int kRounds = 5;
 constexpr int kPictures = 500;
 constexpr int kDistinctPictures = 20;
@@ -143,14 +141,8 @@ int main(int argc, char** argv) {
   }
   bench::Timing check, limit;
   for (int round = 0; round < kRounds; ++round) {
-    auto start = Clock::now();
-    double start_cpu = bench::CpuMilliseconds();
-    DecodeAll(values);
-    limit.Keep(start, start_cpu);
-    start = Clock::now();
-    start_cpu = bench::CpuMilliseconds();
-    problems = bank::CheckBank(table).problems.size();
-    check.Keep(start, start_cpu);
+    limit.Measure([&] { DecodeAll(values); });
+    check.Measure([&] { problems = bank::CheckBank(table).problems.size(); });
   }
 
   std::size_t picture_bytes = 0;

@@ -24,8 +24,6 @@
 
 namespace {
 
-using bench::Clock;
-
 constexpr int kRounds = 3;
 constexpr std::size_t kPlainSize = 65536;
 
@@ -79,14 +77,8 @@ int main(int argc, char** argv) {
   const std::uintmax_t output_bytes = std::filesystem::file_size(output);
   bench::Timing dump, limit;
   for (int round = 0; round < kRounds; ++round) {
-    auto start = Clock::now();
-    double start_cpu = bench::CpuMilliseconds();
-    PlainReadAndWrite({table, memo}, output, output_bytes);
-    limit.Keep(start, start_cpu);
-    start = Clock::now();
-    start_cpu = bench::CpuMilliseconds();
-    Dump(table, output);
-    dump.Keep(start, start_cpu);
+    limit.Measure([&] { PlainReadAndWrite({table, memo}, output, output_bytes); });
+    dump.Measure([&] { Dump(table, output); });
   }
 
   std::printf("dump of %d questions: table %.1f MB, memo %.1f MB, JSON lines %.1f MB\n",

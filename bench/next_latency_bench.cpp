@@ -197,14 +197,8 @@ struct MemoryFigures {
 // the window runs here.
 MemoryFigures RunWholeTest(int argc, char** argv) {
   const logic_bench::DataFolder folder({false, true, kBankQuestions}, {});
-  const pid_t writer = ::fork();
-  if (writer == 0) {
-    bankwriter::QuestionBank(LargeBank()).Write(folder.path() / "bank.dbf");
-    ::_exit(0);
-  }
-  int status = 0;
-  ::waitpid(writer, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::exit(1);
+  bench::InChildProcess(
+      [&] { bankwriter::QuestionBank(LargeBank()).Write(folder.path() / "bank.dbf"); });
   logic_bench::BenchApplication application(argc, argv);
   MemoryFigures figures;
   {

@@ -37,8 +37,6 @@ constexpr std::int32_t kBankSize = 200;
 constexpr int kRounds = 10;
 constexpr std::size_t kReadSize = 65536;
 
-using bench::Clock;
-
 std::string Words(std::mt19937& random, int count) {
   static const char* const kWords[] = {"which",  "of",      "these",   "planets", "has",
                                        "rings",  "the",     "largest", "river",   "in",
@@ -157,14 +155,8 @@ int main(int argc, char** argv) {
   bench::Timing stats, plain;
   std::size_t bytes = 0, output = 0;
   for (int round = 0; round < kRounds; ++round) {
-    auto start = Clock::now();
-    double start_cpu = bench::CpuMilliseconds();
-    bytes = PlainRead(files);
-    plain.Keep(start, start_cpu);
-    start = Clock::now();
-    start_cpu = bench::CpuMilliseconds();
-    output = Analyse(folder);
-    stats.Keep(start, start_cpu);
+    plain.Measure([&] { bytes = PlainRead(files); });
+    stats.Measure([&] { output = Analyse(folder); });
   }
   const long peak = PeakKilobytes();
 

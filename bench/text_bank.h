@@ -4,13 +4,9 @@
 // UTF-8 check is taken; and, when given, picture values spread evenly over the questions.
 #pragma once
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -86,21 +82,6 @@ inline void WriteTextBank(const std::filesystem::path& table_path, bankwriter::M
     writer.AddRecord(std::move(cells));
   }
   writer.Write(table_path);
-}
-
-// Runs write() in a child process, so that the writer's memory is not the benchmark's.
-inline void InChildProcess(const std::function<void()>& write) {
-  const pid_t child = ::fork();
-  if (child == 0) {
-    write();
-    ::_exit(0);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "writing the bank failed\n");
-    std::exit(1);
-  }
 }
 
 }  // namespace bench
