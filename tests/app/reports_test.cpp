@@ -1,5 +1,7 @@
 // The texts of the results log and the candidate report, the report's file name, and the writing
 // of both files, without a window.
+#include "app/reports.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,13 +11,12 @@
 #include <vector>
 
 #include "app/report_files.h"
-#include "app/reports.h"
 #include "app/reports_test_support.h"
 #include "app/worked_example.h"
 #include "app/workstation_block.h"
-#include "child_process_start.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "support/child_process_start.h"
 #include "toolkit/errors.h"
 
 namespace app {
@@ -207,9 +208,9 @@ TEST(ResultFiles, AMissingDataFolderIsNamedInTheError) {
   }
 }
 
-// Sixteen processes (copies of log_append_child) wait for one signal and then append their
-// blocks to one log at once.
-void AppendFromSixteenWorkstations(const std::string& data_folder, int workstations) {
+// The given number of processes (copies of log_append_child) wait for one signal and then append
+// their blocks to one log at once.
+void AppendFromWorkstations(const std::string& data_folder, int workstations) {
   const std::string log = ResultsLogPath(data_folder);
   std::filesystem::remove(log);
   const std::string go = data_folder + "go";
@@ -236,7 +237,7 @@ TEST(ResultFiles, SixteenWorkstationsAppendingAtOnceLeaveSixteenWholeBlocks) {
   constexpr int kWorkstations = 16;
   for (const auto& folder : DataFolders()) {
     SCOPED_TRACE(folder->DataFolder());
-    AppendFromSixteenWorkstations(folder->DataFolder(), kWorkstations);
+    AppendFromWorkstations(folder->DataFolder(), kWorkstations);
     const std::string log = ResultsLogPath(folder->DataFolder());
     const std::string contents = ReadFile(log);
     std::vector<bool> seen(kWorkstations, false);

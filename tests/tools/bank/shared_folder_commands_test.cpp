@@ -12,7 +12,7 @@
 
 #include "bank/json.h"
 #include "bankwriter/bank_writer.h"
-#include "child_process_start.h"
+#include "support/child_process_start.h"
 #include "platform/paths.h"
 #include "tools/bank/bank_test_support.h"
 
