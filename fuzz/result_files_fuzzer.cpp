@@ -16,8 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       [](const bank::SourceWarning&) {});
 
   if (const auto results = app::DecodePendingResults(bytes)) {
-    // What was read writes back to the same bytes.
-    if (app::EncodePendingResults(*results) != bytes) __builtin_trap();
+    // What was read writes back to bytes that read the same. Not always to the same bytes: a
+    // length written with leading zeros reads as well, and is written back without them.
+    if (app::DecodePendingResults(app::EncodePendingResults(*results)) != results) __builtin_trap();
   }
   return 0;
 }

@@ -32,6 +32,8 @@ struct PendingResults {
   std::string report_name_stem;  // e.g. "2024-december-14-saturday-Ana-PC7"
   std::string log_block;
   std::string report;
+
+  bool operator==(const PendingResults&) const = default;
 };
 
 std::string EncodePendingResults(const PendingResults& results);
