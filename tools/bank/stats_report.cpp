@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "bank/encoding.h"
 #include "formats/text.h"
 
 namespace bank {
@@ -147,23 +148,40 @@ std::string_view TextUntil(const char* start, std::string_view next_line) {
   return {start, static_cast<std::size_t>(next_line.data() - 2 - start)};
 }
 
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
+
+// The decimal digits that open eight bytes of text (the first byte in the low bits of `word`):
+// how many (8 when all are) and their value. Each byte XOR '0' is its digit's value for a digit
+// and 10 or more for any other byte; adding 0x76 sets bit 7 of the latter. A carry out of a byte
+// only reaches the bytes after it, which lie beyond the first non-digit.
+struct LeadingDigits {
+  int count = 0;
+  std::int64_t value = 0;
+};
+LeadingDigits ReadLeadingDigits(std::uint64_t word) {
+  const std::uint64_t values = word ^ (kEveryByte * '0');
+  const std::uint64_t others = ((values + kEveryByte * 0x76) | values) & kHighBits;
+  const int count = others == 0 ? 8 : std::countr_zero(others) / 8;
+  if (count == 0) return {};
+  // The digits shifted to the high bytes, so that zero bytes lead; then neighbouring digits are
+  // joined in pairs, fours and eights by multiplication (10 * 256 + 1 adds ten times a byte to
+  // the byte above it, and so on), the number ending in the high 32 bits.
+  std::uint64_t number = values << (64 - 8 * count);
+  number = ((number & 0x0F0F0F0F0F0F0F0F) * (10 * 256 + 1)) >> 8;
+  number = ((number & 0x00FF00FF00FF00FF) * (100 * 65536 + 1)) >> 16;
+  number = ((number & 0x0000FFFF0000FFFF) * (10000 * (std::uint64_t{1} << 32) + 1)) >> 32;
+  return {count, static_cast<std::int64_t>(number)};
 }
 
 // Takes a whole number off the front of `text` as std::from_chars reads it (an optional minus
 // sign, then decimal digits); nullopt, taking nothing, when there is none or it is too large.
 std::optional<std::int64_t> TakeWholeNumber(std::string_view& text) {
-  // The usual one first: a few digits, read without a sign or the fear of overflow.
-  constexpr std::size_t kFewDigits = 9;
-  std::size_t digits = 0;
-  std::int64_t few = 0;
-  while (digits < text.size() && digits < kFewDigits && IsDigit(text[digits])) {
-    few = few * 10 + (text[digits++] - '0');
-  }
-  if (digits > 0 && (digits == text.size() || !IsDigit(text[digits]))) {
-    text.remove_prefix(digits);
-    return few;
+  // The usual one first: a few digits read at once, where a loop would guess their count wrong.
+  if (text.size() >= sizeof(std::uint64_t)) {
+    const LeadingDigits digits = ReadLeadingDigits(EightBytesAt(text.data()));
+    if (digits.count > 0 && digits.count < 8) {
+      text.remove_prefix(static_cast<std::size_t>(digits.count));
+      return digits.value;
+    }
   }
   std::int64_t value = 0;
   const auto [last, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -197,39 +215,41 @@ struct QuestionLine {
   std::int32_t record_no = 0;
   std::size_t text_start = 0;
 };
-std::optional<QuestionLine> ParseQuestionLine(std::string_view line) {
+bool ParseQuestionLine(std::string_view line, QuestionLine& parsed) {
   const std::size_t length = line.size();
-  if (!TakePrefix(line, "Q:")) return std::nullopt;
+  if (!TakePrefix(line, "Q:")) return false;
   const auto position = TakeWholeNumber(line);
-  if (!position || !TakePrefix(line, "  (")) return std::nullopt;
+  if (!position || !TakePrefix(line, "  (")) return false;
   const auto record = TakeWholeNumber(line);
   if (!record || *record < 1 || *record > INT32_MAX || !TakePrefix(line, " in DB) ")) {
-    return std::nullopt;
+    return false;
   }
-  return QuestionLine{*position, static_cast<std::int32_t>(*record), length - line.size()};
-}
-
-bool IsFlag(char letter) {
-  return letter == 'T' || letter == 'F';
+  parsed = {*position, static_cast<std::int32_t>(*record), length - line.size()};
+  return true;
 }
 
 // "A<k> T:F ******* text" or "A<k> T:T  text" with k = `box` + 1. On success `answer` holds
-// the flags and the text on this line.
+// the flags and the text on this line. The flags differ from box to box as the candidate ticked
+// them, so they are checked with `&` on the comparisons rather than `&&`: a branch on each would
+// be guessed wrong half the time.
 bool ParseAnswerLine(std::string_view line, std::size_t box, ReportBox& answer) {
   // "A1 " and the flags: at least "A1 T:T  ".
-  if (line.size() < 8 || line[0] != 'A' || line[1] != static_cast<char>('1' + box) ||
-      line[2] != ' ' || !IsFlag(line[3]) || line[4] != ':' || !IsFlag(line[5]) || line[6] != ' ') {
-    return false;
-  }
-  const bool correct = line[3] == 'T';
-  const bool ticked = line[5] == 'T';
+  if (line.size() < 8) return false;
+  const char* bytes = line.data();
+  const bool correct = bytes[3] == 'T';
+  const bool ticked = bytes[5] == 'T';
+  bool well_formed = (bytes[0] == 'A') & (bytes[1] == static_cast<char>('1' + box)) &
+                     (bytes[2] == ' ') & (correct | (bytes[3] == 'F')) & (bytes[4] == ':') &
+                     (ticked | (bytes[5] == 'F')) & (bytes[6] == ' ');
   // Then " " where the flags agree, " ******* " where they differ.
-  const std::size_t prefix = correct == ticked ? 8 : 15;
-  if (line.size() < prefix || line[prefix - 1] != ' ' ||
-      (correct != ticked && std::memcmp(line.data() + 7, "*******", 7) != 0)) {
-    return false;
-  }
-  answer = {correct, ticked, line.substr(prefix)};
+  const bool differ = correct != ticked;
+  const std::size_t prefix = differ ? 15 : 8;
+  well_formed &= (line.size() >= prefix) & (bytes[std::min(prefix, line.size()) - 1] == ' ');
+  // An answer line is longer than its marker but for an empty text: that rare case branches.
+  const bool marked = line.size() >= 15 && std::memcmp(bytes + 7, "*******", 7) == 0;
+  well_formed &= !differ | marked;
+  if (!well_formed) return false;
+  answer = {correct, ticked, std::string_view(bytes + prefix, line.size() - prefix)};
   return true;
 }
 
@@ -290,7 +310,7 @@ class ReportReader {
       Fail(0, "the report is cut short: it ends before question " + std::to_string(position));
     }
     const std::string_view first = lines_.Take();
-    const auto question_line = QuestionLineOf(first);
+    const QuestionLine* question_line = QuestionLineOf(first);
     if (!question_line) {
       Fail(lines_.Number(), "expected the line of question " + std::to_string(position));
     }
@@ -299,6 +319,8 @@ class ReportReader {
     }
     question.record_no = question_line->record_no;
     // The question text runs until the line of box 1, each answer until the next box's line.
+    // (The boxes' lines are read from here on, each looking at the line after it: `question_line`
+    // is not used below.)
     const char* text_start = first.data() + question_line->text_start;
     for (std::size_t box = 0; box < 4; ++box) {
       const std::string_view box_line = FindAnswerLine(box, position, question.boxes[box]);
@@ -332,14 +354,15 @@ class ReportReader {
     Fail(0, "the report is cut short in question " + std::to_string(position));
   }
 
-  // The question line that `line` is, if it is one. The line after an entry's end is read for
-  // this twice: to end the entry and to start the next question.
-  std::optional<QuestionLine> QuestionLineOf(std::string_view line) {
+  // The question line that `line` is, or nullptr when it is none. The line after an entry's end
+  // is read for this twice: to end the entry and to start the next question. (The line is parsed
+  // in place: a copy of it, written piece by piece and read whole, stalled the processor.)
+  const QuestionLine* QuestionLineOf(std::string_view line) {
     if (line.data() != parsed_line_) {
       parsed_line_ = line.data();
-      parsed_question_ = ParseQuestionLine(line);
+      is_question_line_ = ParseQuestionLine(line, parsed_question_);
     }
-    return parsed_question_;
+    return is_question_line_ ? &parsed_question_ : nullptr;
   }
 
   void CheckCounts(const CandidateReport& report, std::int64_t matched, std::int64_t fully) const {
@@ -359,7 +382,8 @@ class ReportReader {
 
   ReportLines lines_;
   const char* parsed_line_ = nullptr;
-  std::optional<QuestionLine> parsed_question_;
+  QuestionLine parsed_question_;
+  bool is_question_line_ = false;
 };
 
 bool SkipDigits(std::string_view& text) {

@@ -396,6 +396,42 @@ TEST(StatsTest, BadInputGivesWarningsAndOnlyTheNumbersItHolds) {
   }
 }
 
+// The report's numbers are read several bytes at a time and its flags without branching on them:
+// record numbers of one to ten digits, positions of one and two digits, and every pair of
+// correct flag and tick read back as written.
+TEST(StatsTest, AReportReadsBackWhateverItsNumbersAndFlags) {
+  constexpr bool T = true, F = false;
+  const std::int32_t records[] = {1,       22,       333,       4444,       55555,     666666,
+                                  7777777, 12345678, 123456789, 2147483647, 30,        8};
+  const std::vector<simulation::BankQuestion> biology = BiologyBank();
+  std::vector<simulation::BankQuestion> bank;
+  std::vector<std::array<bool, 4>> ticks;
+  for (std::size_t q = 0; q < std::size(records); ++q) {
+    bank.push_back(biology[q % biology.size()]);
+    bank.back().record_no = records[q];
+    ticks.push_back(q % 2 == 0 ? std::array{T, T, F, F} : std::array{F, F, T, T});
+  }
+  const simulation::Candidate candidate = CandidateOf("Ana", ticks, {2, 4, 1, 3});
+  TempFolder folder;
+  const std::string report =
+      simulation::MakeResultTexts(folder.DataFolder(), "biology.dbf", bank, candidate).report;
+
+  bank::ReportFault fault;
+  const auto read = bank::ReadCandidateReport(report, fault);
+  ASSERT_TRUE(read) << fault.line << ": " << fault.message;
+  ASSERT_EQ(read->questions.size(), std::size(records));
+  for (std::size_t q = 0; q < std::size(records); ++q) {
+    const bank::ReportQuestion& question = read->questions[q];
+    EXPECT_EQ(question.record_no, records[q]);
+    for (std::size_t box = 0; box < 4; ++box) {
+      const std::size_t stored = static_cast<std::size_t>(candidate.answered[q].order[box] - 1);
+      EXPECT_EQ(question.boxes[box].correct, bank[q].correct[stored]) << q << " " << box;
+      EXPECT_EQ(question.boxes[box].ticked, candidate.answered[q].ticks[box]) << q << " " << box;
+      EXPECT_EQ(question.boxes[box].text, bank[q].answers[stored]) << q << " " << box;
+    }
+  }
+}
+
 TEST(StatsTest, AMissingFolderIsAnError) {
   TempFolder folder;
   const CommandResult result = RunTool({"stats", (folder / "nowhere").string()});
