@@ -202,12 +202,14 @@ class FolderReader {
   // Reads the reports on up to one thread per processor. The reports are taken in chunks of a
   // fixed size by whichever thread is free, each chunk into banks of its own, which are merged in
   // name order as soon as the chunks before are: the numbers depend neither on the number of
-  // threads nor on their timing, and the chunks waiting to be merged are few. Returns what
-  // became of each report, in name order.
+  // threads nor on their timing, and the chunks waiting to be merged are few. Banks merged
+  // already take a later chunk, their counts cleared, which spares making every question and
+  // answer anew for each chunk. Returns what became of each report, in name order.
   std::vector<ReportOutcome> ReadReports(const std::vector<std::string>& names) {
     const std::size_t chunks = (names.size() + kChunkReports - 1) / kChunkReports;
     std::vector<std::optional<BankMap>> read(chunks);
     std::size_t merged = 0;  // chunks
+    std::vector<BankMap> merged_banks;  // merged already, counts cleared, for a later chunk
     std::mutex merging;
     std::vector<ReportOutcome> outcomes(names.size());
     std::atomic<std::size_t> next_chunk = 0;
@@ -220,8 +222,8 @@ class FolderReader {
           try {
             FileBuffer bytes;
             CandidateReport report;
+            BankMap banks;
             for (std::size_t chunk; (chunk = next_chunk++) < chunks;) {
-              BankMap banks;
               const std::size_t end = std::min(names.size(), (chunk + 1) * kChunkReports);
               for (std::size_t i = chunk * kChunkReports; i < end; ++i) {
                 outcomes[i] = ReadReport(names[i], bytes, report, banks);
@@ -229,8 +231,17 @@ class FolderReader {
               const std::scoped_lock lock(merging);
               read[chunk] = std::move(banks);
               for (; merged < chunks && read[merged]; ++merged) {
-                for (auto& [table, bank] : *read[merged]) Bank(table).Merge(std::move(bank));
+                for (auto& [table, bank] : *read[merged]) {
+                  Bank(table).Merge(bank);
+                  bank.ClearCounts();
+                }
+                merged_banks.push_back(std::move(*read[merged]));
                 read[merged].reset();
+              }
+              banks = {};
+              if (!merged_banks.empty()) {
+                banks = std::move(merged_banks.back());
+                merged_banks.pop_back();
               }
             }
           } catch (...) {

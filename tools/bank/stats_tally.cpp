@@ -160,10 +160,12 @@ void ScorePairs::Merge(const ScorePairs& other) {
   count += other.count;
 }
 
-void BankTally::Merge(BankTally&& other) {
+void BankTally::Merge(const BankTally& other) {
   tests_.insert(tests_.end(), other.tests_.begin(), other.tests_.end());
   reports_ += other.reports_;
-  for (QuestionTally& theirs : other.questions_) {
+  for (const QuestionTally& theirs : other.questions_) {
+    // Kept from before its counts were cleared, not given since.
+    if (theirs.given == 0) continue;
     QuestionTally& ours = Question(theirs.record_no, theirs.text);
     ours.text_varies = ours.text_varies || theirs.text_varies;
     ours.answers_vary = ours.answers_vary || theirs.answers_vary;
@@ -177,6 +179,16 @@ void BankTally::Merge(BankTally&& other) {
       }
     }
     ours.pairs.Merge(theirs.pairs);
+  }
+}
+
+void BankTally::ClearCounts() {
+  tests_.clear();
+  reports_ = 0;
+  for (QuestionTally& question : questions_) {
+    question.given = question.matched_boxes = question.fully_right = 0;
+    question.pairs = {};
+    for (AnswerTally& answer : question.answers) answer.shown = answer.ticked = 0;
   }
 }
 

@@ -101,7 +101,11 @@ class BankTally {
   // The per-question counts of a test's report (its summary goes through AddTest).
   void AddReport(const CandidateReport& report);
   // Adds another tally of the same bank, whose reports come after the ones of this one.
-  void Merge(BankTally&& other);
+  void Merge(const BankTally& other);
+  // Forgets the tests and sets every count to zero, keeping the questions and answers met so far
+  // and their memory: a tally merged into another already takes the next reports. Merged again,
+  // it adds only what it met since: the questions and answers it kept are in the other already.
+  void ClearCounts();
 
  private:
   QuestionTally& Question(std::int32_t record_no, std::string_view text);

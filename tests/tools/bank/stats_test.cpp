@@ -151,8 +151,9 @@ TEST(StatsTest, DiscriminationIsNotGivenBelowFiveCandidates) {
   }
 }
 
-// The reports of a large folder are read on several threads into tallies that are merged: the
-// numbers must be those of one tally that read them all in the same order.
+// The reports of a large folder are read on several threads into tallies that are merged, and a
+// tally merged already takes later reports once its counts are cleared: the numbers must be those
+// of one tally that read them all in the same order.
 TEST(StatsTest, MergedTalliesGiveTheNumbersOfOne) {
   TempFolder folder;
   WriteSixCandidates(folder);
@@ -161,22 +162,27 @@ TEST(StatsTest, MergedTalliesGiveTheNumbersOfOne) {
   std::sort(reports.begin(), reports.end());
   ASSERT_EQ(reports.size(), 6u);
   bank::BankTally whole("biology.dbf");
-  std::array<bank::BankTally, 3> parts = {bank::BankTally("biology.dbf"),
-                                          bank::BankTally("biology.dbf"),
-                                          bank::BankTally("biology.dbf")};
+  bank::BankTally merged("biology.dbf");
+  // Reports 0 | 1 2 3 | 4 5 in three parts, the first and the last in the same tally.
+  bank::BankTally first_and_last("biology.dbf");
+  bank::BankTally middle("biology.dbf");
   for (std::size_t i = 0; i < reports.size(); ++i) {
+    if (i == 1) {
+      merged.Merge(first_and_last);
+      first_and_last.ClearCounts();
+    }
+    if (i == 4) merged.Merge(middle);
     bank::ReportFault fault;
     const auto report = bank::ReadCandidateReport(reports[i], fault);
     ASSERT_TRUE(report) << fault.message;
     const auto test = bank::ParseTestResult(report->summary);
     ASSERT_TRUE(test);
-    for (bank::BankTally* tally : {&whole, &parts[i < 1 ? 0 : i < 4 ? 1 : 2]}) {
+    for (bank::BankTally* tally : {&whole, i >= 1 && i < 4 ? &middle : &first_and_last}) {
       tally->AddTest(*test);
       tally->AddReport(*report);
     }
   }
-  bank::BankTally merged("biology.dbf");
-  for (bank::BankTally& part : parts) merged.Merge(std::move(part));
+  merged.Merge(first_and_last);
   const bank::BankNumbers expected = bank::ComputeBankNumbers(whole);
   const bank::BankNumbers actual = bank::ComputeBankNumbers(merged);
   EXPECT_EQ(actual.tests, expected.tests);
