@@ -244,7 +244,8 @@ bool ParseAnswerLine(std::string_view line, std::size_t box, ReportBox& answer) 
   // Then " " where the flags agree, " ******* " where they differ.
   const bool differ = correct != ticked;
   const std::size_t prefix = differ ? 15 : 8;
-  well_formed &= (line.size() >= prefix) & (bytes[std::min(prefix, line.size()) - 1] == ' ');
+  const std::size_t prefix_end = std::min(prefix, line.size());
+  well_formed &= (line.size() >= prefix) & (bytes[prefix_end - 1] == ' ');
   // An answer line is longer than its marker but for an empty text: that rare case branches.
   const bool marked = line.size() >= 15 && std::memcmp(bytes + 7, "*******", 7) == 0;
   well_formed &= !differ | marked;
