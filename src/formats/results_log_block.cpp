@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "formats/byte_finder.h"
 #include "formats/text.h"
 
 namespace formats::results_log {
@@ -48,6 +49,20 @@ std::string_view WithoutPercentSign(std::string_view text) {
   return TrimBlanks(text);
 }
 
+std::array<std::string*, kSummaryLines> AllValues(SummaryValues& values) {
+  return {&values.name,           &values.grade,       &values.computer,      &values.correct_boxes,
+          &values.possible_boxes, &values.box_percent, &values.fully_correct, &values.full_percent,
+          &values.middle_percent, &values.time,        &values.date,          &values.table};
+}
+
+// 1 for "january" to 12 for "december"; 0 for any other name.
+int MonthNumber(std::string_view name) {
+  for (std::size_t i = 0; i < kMonthNames.size(); ++i) {
+    if (kMonthNames[i] == name) return static_cast<int>(i) + 1;
+  }
+  return 0;
+}
+
 // Lines that belong to no block are told one run at a time, so that a log of a million blank
 // lines costs one call.
 class StrayRun {
@@ -75,9 +90,11 @@ class StrayRun {
   int last_ = 0;
 };
 
+// Reads the lines of a log into the values of one block at a time.
 class BlockReader {
  public:
-  explicit BlockReader(LogReader& reader) : reader_(reader), stray_(reader) {}
+  BlockReader(SummaryValues& values, LogReader& reader)
+      : reader_(reader), stray_(reader), values_(values) {}
 
   void ReadLine(std::string_view line, int number) {
     if (place_ == 0) return StartBlock(line, number);
@@ -116,7 +133,8 @@ class BlockReader {
 
  private:
   void StartBlock(std::string_view name, int number) {
-    values_ = SummaryValues{};
+    // Emptied rather than replaced: the texts keep their memory from block to block.
+    for (std::string* value : AllValues(values_)) value->clear();
     values_.name = name;
     first_line_ = number;
     place_ = 1;
@@ -129,19 +147,10 @@ class BlockReader {
 
   LogReader& reader_;
   StrayRun stray_;
-  SummaryValues values_;
+  SummaryValues& values_;
   int first_line_ = 0;
   std::size_t place_ = 0;  // the line of the block (0 to 11) that comes next
 };
-
-// Where the first line of `text` ends: at its first CR or LF (npos: the text holds no line end).
-// Each of the two is searched for at memchr's speed; find_first_of would look up every byte of
-// the text in the pair.
-std::size_t LineEnd(std::string_view text) {
-  const std::size_t feed = text.find('\n');
-  const std::size_t carriage_return = text.substr(0, feed).find('\r');
-  return carriage_return != std::string_view::npos ? carriage_return : feed;
-}
 
 }  // namespace
 
@@ -244,10 +253,7 @@ std::optional<ReadDate> ParseDateText(std::string_view text) {
   const auto day = ParseNumber<int>(text.substr(0, first_blank));
   const std::string_view month_name = text.substr(first_blank + 1, second_blank - first_blank - 1);
   const auto year = ParseNumber<int>(text.substr(second_blank + 1, third_blank - second_blank - 1));
-  int month = 0;
-  for (std::size_t i = 0; i < kMonthNames.size(); ++i) {
-    if (kMonthNames[i] == month_name) month = static_cast<int>(i) + 1;
-  }
+  const int month = MonthNumber(month_name);
   if (!day || !year || month == 0 || *day < 1 || *day > 31 || *year < 0 || *year > 9999) {
     return std::nullopt;
   }
@@ -271,20 +277,26 @@ std::optional<std::int64_t> ParseElapsedText(std::string_view text) {
   return std::int64_t{3600} * *hours + std::int64_t{60} * *minutes + *seconds;
 }
 
-void ReadLog(std::string_view text, LogReader& reader) {
-  BlockReader blocks(reader);
+void ReadLog(std::string_view text, SummaryValues& values, LogReader& reader) {
+  BlockReader blocks(values, reader);
+  ByteFinder<'\r', '\n'> line_ends(text);
   int number = 1;
-  while (!text.empty()) {
-    const std::size_t end = LineEnd(text);
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = line_ends.Next(start);
     if (end == std::string_view::npos) {
-      if (text == kBlockEnd) blocks.ReadLine(text, number);
+      if (text.substr(start) == kBlockEnd) blocks.ReadLine(text.substr(start), number);
       break;
     }
-    blocks.ReadLine(text.substr(0, end), number++);
+    blocks.ReadLine(text.substr(start, end - start), number++);
     const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
-    text.remove_prefix(end + (crlf ? 2 : 1));
+    start = end + (crlf ? 2 : 1);
   }
   blocks.Finish();
+}
+
+void ReadLog(std::string_view text, LogReader& reader) {
+  SummaryValues values;
+  ReadLog(text, values, reader);
 }
 
 }  // namespace formats::results_log

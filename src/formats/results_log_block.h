@@ -111,5 +111,9 @@ class LogReader {
 // at CR LF, LF or CR; a last line without its end was cut off while being written and counts
 // only when it is a whole block end.
 void ReadLog(std::string_view text, LogReader& reader);
+// The same, each block read into `values` (emptied first, its texts' memory kept), which are
+// those handed to reader.Block: a reader that hands on the values in a row of its own reads
+// them straight into the row.
+void ReadLog(std::string_view text, SummaryValues& values, LogReader& reader);
 
 }  // namespace formats::results_log

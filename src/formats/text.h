@@ -4,10 +4,15 @@
 #pragma once
 
 #include <algorithm>
+#include <cfloat>
 #include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace formats {
 
@@ -60,10 +65,73 @@ constexpr std::string_view TrimBlanks(std::string_view text) {
   return text;
 }
 
+namespace text_internal {
+
+// The value of a decimal digit; any other byte gives a value above 9.
+constexpr unsigned DigitValue(char byte) {
+  return static_cast<unsigned>(static_cast<unsigned char>(byte)) - unsigned{'0'};
+}
+
+// Digits alone, as many as surely fit in Number: the common case of the numbers the files hold,
+// read without the general machinery of std::from_chars. nullopt for anything else, which
+// std::from_chars then decides on.
+template <typename Number>
+constexpr std::optional<Number> ParseShortDigits(std::string_view text) {
+  if (text.empty() ||
+      text.size() > static_cast<std::size_t>(std::numeric_limits<Number>::digits10)) {
+    return std::nullopt;
+  }
+  Number value = 0;
+  for (const char byte : text) {
+    const unsigned digit = DigitValue(byte);
+    if (digit > 9) return std::nullopt;
+    value = static_cast<Number>(value * 10 + static_cast<Number>(digit));
+  }
+  return value;
+}
+
+// At most this many digits make a whole number exact in a double: 10^15 < 2^53.
+inline constexpr std::size_t kMaxExactDigits = 15;
+inline constexpr double kPowersOfTen[kMaxExactDigits + 1] = {
+    1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// Up to 15 digits with a point between two of them, or none ("62.5", "100"), read as the whole
+// number of the digits divided by the power of ten of the decimals. Both are exact in a double,
+// so the one rounding of the division gives the double nearest the decimal number, which is what
+// std::from_chars gives. That holds where a double operation rounds once, to a double
+// (FLT_EVAL_METHOD 0); elsewhere, and for anything else, nullopt.
+inline std::optional<double> ParseShortDecimal(std::string_view text) {
+  if (FLT_EVAL_METHOD != 0 || text.empty() || text.size() > kMaxExactDigits + 1) {
+    return std::nullopt;
+  }
+  std::uint64_t digits = 0;
+  std::size_t point = 0;  // where the point is; 0: no point (a point never comes first)
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned digit = DigitValue(text[i]);
+    if (digit <= 9) {
+      digits = digits * 10 + digit;
+    } else if (text[i] == '.' && point == 0 && i > 0 && i + 1 < text.size()) {
+      point = i;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (point == 0 && text.size() > kMaxExactDigits) return std::nullopt;
+  const std::size_t decimals = point == 0 ? 0 : text.size() - point - 1;
+  return static_cast<double>(digits) / kPowersOfTen[decimals];
+}
+
+}  // namespace text_internal
+
 // The whole of `text` as a number as std::from_chars reads it; nullopt when it is empty, holds
 // more than the number, or the number does not fit.
 template <typename Number>
 std::optional<Number> ParseNumber(std::string_view text) {
+  if constexpr (std::is_integral_v<Number>) {
+    if (const auto value = text_internal::ParseShortDigits<Number>(text)) return value;
+  } else if constexpr (std::is_same_v<Number, double>) {
+    if (const auto value = text_internal::ParseShortDecimal(text)) return value;
+  }
   Number value{};
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;

@@ -124,6 +124,32 @@ TEST(ResultsLogBlock, ReadsBackEveryValueTheProgramWrote) {
   }
 }
 
+// A line may end at LF or at CR alone too (a log edited on another system); a name long enough to
+// cross several of the 64-byte stretches that line ends are looked for in changes nothing.
+TEST(ResultsLogBlock, EveryKindOfLineEndReadsTheSame) {
+  const std::string long_name(150, 'n');
+  FinishedTest long_named = kTests[1];
+  long_named.scored.name = long_name.c_str();
+  long_named.expected.name = long_name;
+  const std::string crlf = LogBlockOf(kTests[0]) + LogBlockOf(long_named);
+  for (const std::string_view line_end : {"\r\n", "\n", "\r"}) {
+    SCOPED_TRACE(testing::PrintToString(std::string(line_end)));
+    std::string log;
+    for (std::size_t start = 0; start < crlf.size();) {
+      const std::size_t end = crlf.find(kLineEnd, start);
+      log.append(crlf, start, end - start).append(line_end);
+      start = end + kLineEnd.size();
+    }
+    const Recorder found = Read(log);
+    EXPECT_TRUE(found.stray.empty());
+    ASSERT_EQ(found.blocks.size(), 2u);
+    EXPECT_TRUE(found.blocks[0].complete && found.blocks[1].complete);
+    EXPECT_EQ(found.blocks[1].first_line, 13);
+    ExpectValues(found.blocks[0].values, kTests[0].expected);
+    ExpectValues(found.blocks[1].values, long_named.expected);
+  }
+}
+
 // The report opens with the same summary in its own wording.
 TEST(ResultsLogBlock, TheReportSummaryReadsBackWithItsOwnWording) {
   for (const FinishedTest& test : kTests) {

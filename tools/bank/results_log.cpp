@@ -24,13 +24,15 @@ class RowReader : public results_log::LogReader {
             const std::function<void(const SourceWarning&)>& on_warning)
       : on_row_(on_row), on_warning_(on_warning) {}
 
+  void Read(std::string_view text) { results_log::ReadLog(text, row_, *this); }
+
+  // The values are those of row_: each block is read straight into the row.
   void Block(const results_log::SummaryValues& values, int first_line, bool complete) override {
     if (!complete) {
       on_warning_({first_line, "the results block of \"" + values.name +
                                    "\" that starts here is cut short; its row has only the lines "
                                    "it holds"});
     }
-    static_cast<results_log::SummaryValues&>(row_) = values;
     row_.line = first_line;
     row_.complete = complete;
     on_row_(row_);
@@ -104,8 +106,7 @@ std::string CsvText(std::string_view text) {
 
 void ReadResultsLog(std::string_view text, const std::function<void(const ResultsRow&)>& on_row,
                     const std::function<void(const SourceWarning&)>& on_warning) {
-  RowReader reader(on_row, on_warning);
-  results_log::ReadLog(text, reader);
+  RowReader(on_row, on_warning).Read(text);
 }
 
 std::vector<ResultsRow> ReadResultsLog(std::string_view text,
