@@ -220,6 +220,98 @@ TEST(StatsTest, AFolderReadInChunksGivesTheNumbersOfOneTally) {
   ExpectSameQuestionNumbers(actual, expected);
 }
 
+// A report of one question; each box as "T:F text" (correct flag, tick, the answer shown).
+bank::CandidateReport OneQuestionReport(std::int32_t record_no, std::string_view text,
+                                        const std::array<std::string_view, 4>& boxes) {
+  bank::ReportQuestion question{record_no, text, {}};
+  for (std::size_t b = 0; b < 4; ++b) {
+    question.boxes[b] = {boxes[b][0] == 'T', boxes[b][2] == 'T', boxes[b].substr(4)};
+  }
+  return {{}, {question}};
+}
+
+// The boxes of a shuffled question meet their answers in any order; an answer is told apart by
+// its text and flag (also from one of the same length and first letter), a changed bank shows as
+// further answers, up to a cap. The same reports tallied in parts and merged count the same.
+TEST(StatsTest, AnswersAreMatchedByTextAndFlagInAnyOrder) {
+  const std::string planets = "Which planets have rings?";
+  std::vector<bank::CandidateReport> reports = {
+      OneQuestionReport(1, planets, {"F:F Mars", "T:T Saturn", "F:T Venus", "T:F Jupiter"}),
+      OneQuestionReport(1, planets, {"T:T Jupiter", "F:F Venus", "T:T Saturn", "F:F Mars"}),
+      OneQuestionReport(1, planets, {"F:F Venus", "F:T Mass", "T:T Jupiter", "T:F Saturn"}),
+      OneQuestionReport(1, planets, {"F:F Saturn", "F:F Mars", "T:T Jupiter", "F:F Venus"}),
+      OneQuestionReport(2, "Yes?", {"F:T Yes", "F:F No", "F:F Yes", "T:T "}),
+  };
+  std::vector<std::string> moons;  // a bank changed again and again: two new answers a test
+  for (int i = 0; i < 20; ++i) {
+    moons.push_back((i % 2 == 0 ? "F:T Moon " : "F:F Moon ") + std::to_string(i));
+  }
+  for (std::size_t i = 0; i < moons.size(); i += 2) {
+    reports.push_back(
+        OneQuestionReport(3, "Moons?", {"T:T Io", "F:F Europa", moons[i], moons[i + 1]}));
+  }
+  reports.push_back(OneQuestionReport(2, "Yes or no?", {"F:F No", "F:F Yes", "T:T ", "F:F Yes"}));
+
+  bank::BankTally whole("t.dbf");
+  for (const bank::CandidateReport& report : reports) whole.AddReport(report);
+  const std::vector<bank::QuestionTally>& questions = whole.Questions();
+  ASSERT_EQ(questions.size(), 3u);
+
+  struct Counted {
+    std::string text;
+    bool correct;
+    std::int64_t shown, ticked;
+    auto operator<=>(const Counted&) const = default;
+  };
+  const auto counted = [](const bank::QuestionTally& question) {
+    std::vector<Counted> answers;
+    for (const bank::AnswerTally& a : question.answers) {
+      answers.push_back({a.text, a.correct, a.shown, a.ticked});
+    }
+    return answers;
+  };
+  const std::vector<Counted> planet_answers = {{"Mars", false, 3, 0},  {"Saturn", true, 3, 2},
+                                               {"Venus", false, 4, 1}, {"Jupiter", true, 4, 3},
+                                               {"Mass", false, 1, 1},  {"Saturn", false, 1, 0}};
+  EXPECT_EQ(counted(questions[0]), planet_answers);
+  EXPECT_TRUE(questions[0].answers_vary);
+  EXPECT_FALSE(questions[0].text_varies);
+  const std::vector<Counted> yes_answers = {
+      {"Yes", false, 4, 1}, {"No", false, 2, 0}, {"", true, 2, 2}};
+  EXPECT_EQ(counted(questions[1]), yes_answers);
+  EXPECT_FALSE(questions[1].answers_vary);
+  EXPECT_TRUE(questions[1].text_varies);
+  EXPECT_EQ(questions[1].text, "Yes?");
+  ASSERT_EQ(questions[2].answers.size(), 16u);  // the further moons are not counted
+  EXPECT_EQ(questions[2].answers[15].text, "Moon 13");
+  EXPECT_EQ(questions[2].answers[0].shown, 10);
+  EXPECT_TRUE(questions[2].answers_vary);
+
+  // As the folder reader does: two tallies take the parts in turn, their counts cleared once
+  // merged, so that they meet the answers again that they keep.
+  for (std::size_t part_size : {1u, 2u, 3u, 7u}) {
+    bank::BankTally merged("t.dbf");
+    std::array<bank::BankTally, 2> parts = {bank::BankTally("t.dbf"), bank::BankTally("t.dbf")};
+    for (std::size_t start = 0, turn = 0; start < reports.size(); start += part_size, ++turn) {
+      bank::BankTally& part = parts[turn % 2];
+      for (std::size_t i = start; i < std::min(reports.size(), start + part_size); ++i) {
+        part.AddReport(reports[i]);
+      }
+      merged.Merge(part);
+      part.ClearCounts();
+    }
+    ASSERT_EQ(merged.Questions().size(), questions.size());
+    for (std::size_t q = 0; q < questions.size(); ++q) {
+      const bank::QuestionTally& part_sum = merged.Questions()[q];
+      EXPECT_EQ(counted(part_sum), counted(questions[q])) << part_size << " " << q;
+      EXPECT_EQ(part_sum.text, questions[q].text);
+      EXPECT_EQ(part_sum.text_varies, questions[q].text_varies);
+      EXPECT_EQ(part_sum.answers_vary, questions[q].answers_vary);
+      EXPECT_EQ(part_sum.given, questions[q].given);
+    }
+  }
+}
+
 TEST(StatsTest, PageShowsChartsFlaggedQuestionsFirstAndEscapesTexts) {
   TempFolder folder;
   WriteSixCandidates(folder);
@@ -407,8 +499,8 @@ TEST(StatsTest, BadInputGivesWarningsAndOnlyTheNumbersItHolds) {
 // correct flag and tick read back as written.
 TEST(StatsTest, AReportReadsBackWhateverItsNumbersAndFlags) {
   constexpr bool T = true, F = false;
-  const std::int32_t records[] = {1,       22,       333,       4444,       55555,     666666,
-                                  7777777, 12345678, 123456789, 2147483647, 30,        8};
+  const std::int32_t records[] = {1,       22,       333,       4444,       55555, 666666,
+                                  7777777, 12345678, 123456789, 2147483647, 30,    8};
   const std::vector<simulation::BankQuestion> biology = BiologyBank();
   std::vector<simulation::BankQuestion> bank;
   std::vector<std::array<bool, 4>> ticks;
