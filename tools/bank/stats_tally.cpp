@@ -6,15 +6,16 @@
 #include <cmath>
 #include <cstdio>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "formats/results_log_block.h"
 #include "formats/text.h"
 
 namespace bank {
 namespace {
 
-// More answers than this for one record come from a bank changed again and again; the further
-// ones are not counted (the question is flagged as changed already).
-constexpr std::size_t kMaxAnswerVariants = 16;
 // A grade is written with one decimal: the scale fits when its grade is within half a tenth.
 constexpr double kGradeTolerance = 0.05 + 1e-9;
 
@@ -22,10 +23,67 @@ bool IsValidDate(int year, int month, int day) {
   return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= 31;
 }
 
-std::uint64_t AnswerKey(std::string_view text, bool correct) {
+// Tells most answers of a question apart without comparing their texts: the text's size (its
+// low 23 bits), its first byte and the flag. Equal texts of equal flags have equal keys; the
+// texts decide among the answers of a key.
+std::uint32_t AnswerKey(std::string_view text, bool correct) {
   const auto first = text.empty() ? 0u : static_cast<unsigned char>(text.front());
-  return static_cast<std::uint64_t>(text.size()) << 9 | std::uint64_t{first} << 1 |
-         (correct ? 1u : 0u);
+  return static_cast<std::uint32_t>(text.size()) << 9 | first << 1 | (correct ? 1u : 0u);
+}
+
+// The positions among the four keys at `keys` of those equal to `key`, as bits, found without a
+// branch: the boxes of a shuffled question meet their answers in any order.
+std::uint32_t KeysAmongFour(const std::uint32_t* keys, std::uint32_t key) {
+#if defined(__SSE2__)
+  const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keys));
+  const __m128i equal = _mm_cmpeq_epi32(four, _mm_set1_epi32(static_cast<int>(key)));
+  return static_cast<std::uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(equal)));
+#else
+  return static_cast<std::uint32_t>(keys[0] == key) |
+         static_cast<std::uint32_t>(keys[1] == key) << 1 |
+         static_cast<std::uint32_t>(keys[2] == key) << 2 |
+         static_cast<std::uint32_t>(keys[3] == key) << 3;
+#endif
+}
+
+// The first answer of the candidates (bits by position) whose text is `text`; null when none is.
+// The texts go to the library's memcmp: a compare of our own, branching on sizes that vary from
+// box to box, measured slower for its mispredicted branches than the call. (Declared inline as
+// it runs for every box: GCC would call it otherwise.)
+inline AnswerTally* FirstWithText(std::vector<AnswerTally>& answers, std::uint32_t candidates,
+                                  std::string_view text) {
+  for (; candidates != 0; candidates &= candidates - 1) {
+    AnswerTally& answer = answers[static_cast<std::size_t>(std::countr_zero(candidates))];
+    if (answer.text == text) return &answer;
+  }
+  return nullptr;
+}
+
+// The ticks follow no pattern from box to box: counted without a branch, which would be
+// mispredicted about every other time.
+void CountBox(AnswerTally& answer, const ReportBox& box) {
+  ++answer.shown;
+  answer.ticked += box.ticked ? 1 : 0;
+}
+
+// Counts the boxes of a question whose four boxes show four of the answers met before, in any
+// order: the common case, with no lookup one box at a time and no answer added. False, with
+// nothing counted, when a box shows another answer.
+bool CountKnownBoxes(QuestionTally& tally, const ReportQuestion& question) {
+  static_assert(kMaxAnswerVariants >= 4);
+  if (tally.answers.size() < 4) return false;
+  // An answer among the first four is the one the lookup of a single box finds as well: the first
+  // answer of that key and text.
+  std::array<AnswerTally*, 4> shown;
+  for (std::size_t b = 0; b < 4; ++b) {
+    const ReportBox& box = question.boxes[b];
+    const std::uint32_t candidates =
+        KeysAmongFour(tally.answer_keys.data(), AnswerKey(box.text, box.correct));
+    shown[b] = FirstWithText(tally.answers, candidates, box.text);
+    if (shown[b] == nullptr) return false;
+  }
+  for (std::size_t b = 0; b < 4; ++b) CountBox(*shown[b], question.boxes[b]);
+  return true;
 }
 
 std::uint8_t FittingScales(double grade, double share) {
@@ -102,7 +160,19 @@ void ScorePairs::Add(double question, double rest) {
   products += delta_question * (rest - mean_rest);
 }
 
-QuestionTally& BankTally::Question(std::int32_t record_no, std::string_view text) {
+// Declared inline as it runs for every question of every report: GCC would call it otherwise.
+inline QuestionTally& BankTally::Question(std::int32_t record_no, std::string_view text) {
+  const auto record = static_cast<std::size_t>(record_no);
+  // A record met before, and in the table: one look.
+  std::size_t index =
+      record < question_by_record_.size() ? question_by_record_[record] : kNoQuestion;
+  if (index == kNoQuestion) index = QuestionIndex(record_no, text);
+  QuestionTally& tally = questions_[index];
+  if (!tally.text_varies && tally.text != text) tally.text_varies = true;
+  return tally;
+}
+
+std::size_t BankTally::QuestionIndex(std::int32_t record_no, std::string_view text) {
   const auto record = static_cast<std::size_t>(record_no);
   std::size_t* index = nullptr;
   if (record < kMaxIndexedRecord) {
@@ -116,30 +186,31 @@ QuestionTally& BankTally::Question(std::int32_t record_no, std::string_view text
     QuestionTally& tally = questions_.emplace_back();
     tally.record_no = record_no;
     tally.text = text;
-    return tally;
+    // The four stored answers in one allocation, rather than growing one by one: a chunk of the
+    // folder gets a tally of its own, so every question starts afresh many times.
+    tally.answers.reserve(4);
   }
-  QuestionTally& tally = questions_[*index];
-  if (!tally.text_varies && tally.text != text) tally.text_varies = true;
-  return tally;
+  return *index;
 }
 
 AnswerTally* BankTally::Answer(QuestionTally& tally, std::string_view text, bool correct) {
-  const std::uint64_t key = AnswerKey(text, correct);
-  // The answers whose key matches, found without a branch per answer: the boxes of a shuffled
-  // question meet their answers in any order.
+  const std::uint32_t key = AnswerKey(text, correct);
   static_assert(kMaxAnswerVariants <= 32);
   std::uint32_t candidates = 0;
-  for (std::size_t i = 0; i < tally.answer_keys.size(); ++i) {
+  for (std::size_t i = 0; i < tally.answers.size(); ++i) {
     candidates |= static_cast<std::uint32_t>(tally.answer_keys[i] == key) << i;
   }
-  for (; candidates != 0; candidates &= candidates - 1) {
-    AnswerTally& answer = tally.answers[static_cast<std::size_t>(std::countr_zero(candidates))];
-    if (answer.text == text) return &answer;
-  }
+  if (AnswerTally* answer = FirstWithText(tally.answers, candidates, text)) return answer;
   if (tally.answers.size() >= 4) tally.answers_vary = true;
   if (tally.answers.size() >= kMaxAnswerVariants) return nullptr;
-  tally.answer_keys.push_back(key);
+  tally.answer_keys[tally.answers.size()] = key;
   return &tally.answers.emplace_back(AnswerTally{std::string(text), correct, 0, 0});
+}
+
+void BankTally::CountBoxesOneByOne(QuestionTally& tally, const ReportQuestion& question) {
+  for (const ReportBox& box : question.boxes) {
+    if (AnswerTally* answer = Answer(tally, box.text, box.correct)) CountBox(*answer, box);
+  }
 }
 
 void ScorePairs::Merge(const ScorePairs& other) {
@@ -200,20 +271,16 @@ void BankTally::AddReport(const CandidateReport& report) {
     matched_.push_back(question.MatchedBoxes());
     score_sum += QuestionScore(matched_.back());
   }
-  const double others = static_cast<double>(report.questions.size()) - 1.0;
-  for (std::size_t q = 0; q < report.questions.size(); ++q) {
+  const std::size_t question_count = report.questions.size();
+  const double others = static_cast<double>(question_count) - 1.0;
+  for (std::size_t q = 0; q < question_count; ++q) {
     const ReportQuestion& question = report.questions[q];
     QuestionTally& tally = Question(question.record_no, question.text);
     const int matched = matched_[q];
     ++tally.given;
     tally.matched_boxes += matched;
-    if (matched == 4) ++tally.fully_right;
-    for (const ReportBox& box : question.boxes) {
-      if (AnswerTally* answer = Answer(tally, box.text, box.correct)) {
-        ++answer->shown;
-        if (box.ticked) ++answer->ticked;
-      }
-    }
+    tally.fully_right += matched == 4 ? 1 : 0;
+    if (!CountKnownBoxes(tally, question)) CountBoxesOneByOne(tally, question);
     // A one-question test has no rest to compare with.
     if (others >= 1) {
       const double score = QuestionScore(matched);

@@ -2,6 +2,7 @@
 // numbers of every test, and per question (by record number) the counts of its reports.
 #pragma once
 
+#include <array>
 #include <compare>
 #include <cstdint>
 #include <optional>
@@ -67,6 +68,10 @@ struct ScorePairs {
   void Merge(const ScorePairs& other);
 };
 
+// More answers than this for one record come from a bank changed again and again; the further
+// ones are not counted (the question is flagged as changed already).
+inline constexpr std::size_t kMaxAnswerVariants = 16;
+
 struct QuestionTally {
   std::int32_t record_no = 0;
   std::string text;           // as in the first report that gave it
@@ -76,16 +81,20 @@ struct QuestionTally {
   std::int64_t matched_boxes = 0;  // summed over the tests
   std::int64_t fully_right = 0;
   std::vector<AnswerTally> answers;  // the stored answers, by text and flag, in order of appearance
-  // Per answer: its text's size and first byte and its flag, which tell most answers apart
-  // without comparing their texts.
-  std::vector<std::uint64_t> answer_keys;
+  // Per answer, by position: its text's size and first byte and its flag, which tell most
+  // answers apart without comparing their texts. Held in place: a question is added anew in the
+  // tally of every chunk of reports.
+  std::array<std::uint32_t, kMaxAnswerVariants> answer_keys{};
   ScorePairs pairs;
 };
 
 // A question's share of the grade: the mean of its share of right boxes and its being fully
-// right, so that a test's grade share is the mean of the scores of its questions.
+// right, so that a test's grade share is the mean of the scores of its questions. Counted in
+// eighths, (matched_boxes + 4 when fully right) / 8, which is exact and takes no branch on the
+// fully right question (a branch would be mispredicted question by question).
 inline double QuestionScore(int matched_boxes) {
-  return (matched_boxes / 4.0 + (matched_boxes == 4 ? 1.0 : 0.0)) / 2.0;
+  const int fully_right = matched_boxes == 4 ? 1 : 0;
+  return (matched_boxes + 4 * fully_right) / 8.0;
 }
 
 class BankTally {
@@ -109,7 +118,12 @@ class BankTally {
 
  private:
   QuestionTally& Question(std::int32_t record_no, std::string_view text);
+  // The index of a record's question, added when new.
+  std::size_t QuestionIndex(std::int32_t record_no, std::string_view text);
+  // The tally's answer of this text and flag, added when new; null past the cap of answers.
   static AnswerTally* Answer(QuestionTally& tally, std::string_view text, bool correct);
+  // Counts a question's boxes one at a time, adding the answers met for the first time.
+  static void CountBoxesOneByOne(QuestionTally& tally, const ReportQuestion& question);
 
   // Record numbers below this find their question through a table, the others through a map.
   static constexpr std::size_t kMaxIndexedRecord = 1 << 20;
