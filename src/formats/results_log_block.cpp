@@ -38,6 +38,15 @@ constexpr std::array<std::string_view, kSummaryLines> kReportPrefixes = {
     " ",
 };
 
+// The value of each line that holds one, by the line's place (0 to 10); line 4 holds two.
+constexpr std::string SummaryValues::*kLineValues[kSummaryLines - 1] = {
+    &SummaryValues::name,         &SummaryValues::grade,
+    &SummaryValues::computer,     nullptr,
+    &SummaryValues::box_percent,  &SummaryValues::fully_correct,
+    &SummaryValues::full_percent, &SummaryValues::middle_percent,
+    &SummaryValues::time,         &SummaryValues::date,
+    &SummaryValues::table};
+
 // The lines whose value is a percentage, written with its sign.
 constexpr bool IsPercentLine(std::size_t place) {
   return place == 4 || place == 6 || place == 7;
@@ -53,6 +62,13 @@ std::array<std::string*, kSummaryLines> AllValues(SummaryValues& values) {
   return {&values.name,           &values.grade,       &values.computer,      &values.correct_boxes,
           &values.possible_boxes, &values.box_percent, &values.fully_correct, &values.full_percent,
           &values.middle_percent, &values.time,        &values.date,          &values.table};
+}
+
+// Sets `value` to `text`. Emptied and appended to: assigning checks first whether the text lies
+// in the string itself, which for values this short costs as much as the copy.
+void CopyText(std::string& value, std::string_view text) {
+  value.clear();
+  value.append(text);
 }
 
 // 1 for "january" to 12 for "december"; 0 for any other name.
@@ -159,10 +175,6 @@ std::string_view LinePrefix(Summary summary, std::size_t place) {
 }
 
 std::string SummaryText(const SummaryValues& values, Summary summary) {
-  const std::string* const line_values[kSummaryLines - 1] = {
-      &values.name,        &values.grade,         &values.computer,     nullptr,
-      &values.box_percent, &values.fully_correct, &values.full_percent, &values.middle_percent,
-      &values.time,        &values.date,          &values.table};
   std::string text;
   for (std::size_t place = 0; place < kSummaryLines; ++place) {
     text += LinePrefix(summary, place);
@@ -171,7 +183,7 @@ std::string SummaryText(const SummaryValues& values, Summary summary) {
       text += kPossibleSeparator;
       text += values.possible_boxes;
     } else if (place < kSummaryLines - 1) {
-      text += *line_values[place];
+      text += values.*kLineValues[place];
       if (IsPercentLine(place)) text += '%';
     }
     text += kLineEnd;
@@ -180,43 +192,20 @@ std::string SummaryText(const SummaryValues& values, Summary summary) {
 }
 
 void SetLineValue(SummaryValues& values, std::size_t place, std::string_view value) {
-  switch (place) {
-    case 1:
-      values.grade = value;
-      break;
-    case 2:
-      values.computer = value;
-      break;
-    case 3: {
-      const std::size_t separator = value.find(kPossibleSeparator);
-      values.correct_boxes = TrimBlanks(value.substr(0, separator));
-      if (separator != std::string_view::npos) {
-        values.possible_boxes = TrimBlanks(value.substr(separator + kPossibleSeparator.size()));
-      }
-      break;
+  if (place == 3) {
+    const std::size_t separator = value.find(kPossibleSeparator);
+    CopyText(values.correct_boxes, TrimBlanks(value.substr(0, separator)));
+    if (separator != std::string_view::npos) {
+      CopyText(values.possible_boxes,
+               TrimBlanks(value.substr(separator + kPossibleSeparator.size())));
     }
-    case 4:
-      values.box_percent = WithoutPercentSign(value);
-      break;
-    case 5:
-      values.fully_correct = TrimBlanks(value);
-      break;
-    case 6:
-      values.full_percent = WithoutPercentSign(value);
-      break;
-    case 7:
-      values.middle_percent = WithoutPercentSign(value);
-      break;
-    case 8:
-      values.time = value;
-      break;
-    case 9:
-      values.date = value;
-      break;
-    case 10:
-      values.table = value;
-      break;
+    return;
   }
+  if (place == 0 || place >= kSummaryLines - 1) return;
+  // A count is kept without its blanks, a percentage also without its sign.
+  if (IsPercentLine(place)) value = WithoutPercentSign(value);
+  if (place == 5) value = TrimBlanks(value);
+  CopyText(values.*kLineValues[place], value);
 }
 
 std::string MonthName(std::int32_t month) {

@@ -66,6 +66,7 @@ std::string SummaryText(const SummaryValues& values, Summary summary);
 
 // Sets the value of line `place` (1 to 10) from what follows the line's prefix. Line 4 without
 // its separator gives the first count only.
+// REQUIRES: `value` does not lie in `values`.
 void SetLineValue(SummaryValues& values, std::size_t place, std::string_view value);
 
 // A date as the program writes it. A month or day of the week out of range is written as its
