@@ -186,8 +186,7 @@ std::size_t BankTally::QuestionIndex(std::int32_t record_no, std::string_view te
     QuestionTally& tally = questions_.emplace_back();
     tally.record_no = record_no;
     tally.text = text;
-    // The four stored answers in one allocation, rather than growing one by one: a chunk of the
-    // folder gets a tally of its own, so every question starts afresh many times.
+    // The four stored answers in one allocation, rather than growing one by one.
     tally.answers.reserve(4);
   }
   return *index;

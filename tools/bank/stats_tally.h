@@ -82,8 +82,8 @@ struct QuestionTally {
   std::int64_t fully_right = 0;
   std::vector<AnswerTally> answers;  // the stored answers, by text and flag, in order of appearance
   // Per answer, by position: its text's size and first byte and its flag, which tell most
-  // answers apart without comparing their texts. Held in place: a question is added anew in the
-  // tally of every chunk of reports.
+  // answers apart without comparing their texts. Held in place, so that the first four are
+  // compared with a box's key in one step.
   std::array<std::uint32_t, kMaxAnswerVariants> answer_keys{};
   ScorePairs pairs;
 };
