@@ -58,6 +58,7 @@ std::string_view WithoutPercentSign(std::string_view text) {
   return TrimBlanks(text);
 }
 
+// Every value of a summary.
 std::array<std::string*, kSummaryLines> AllValues(SummaryValues& values) {
   return {&values.name,           &values.grade,       &values.computer,      &values.correct_boxes,
           &values.possible_boxes, &values.box_percent, &values.fully_correct, &values.full_percent,
