@@ -120,7 +120,8 @@ std::error_code Remove(const std::string& path);
 // whose file systems keep names with the data).
 void SyncFolder(const std::string& folder);
 
-// The names in a folder ("." and ".." left out); empty when it cannot be read.
-std::vector<std::string> FileNamesIn(const std::string& folder);
+// The names in a folder ("." and ".." left out), in the order the system lists them; empty when
+// it cannot be read, with the reason in `*error` when given (cleared when it can).
+std::vector<std::string> FileNamesIn(const std::string& folder, std::error_code* error = nullptr);
 
 }  // namespace platform

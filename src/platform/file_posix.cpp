@@ -253,15 +253,22 @@ void SyncFolder(const std::string& folder) {
   ::close(fd);
 }
 
-std::vector<std::string> FileNamesIn(const std::string& folder) {
+std::vector<std::string> FileNamesIn(const std::string& folder, std::error_code* error) {
   std::vector<std::string> names;
-  DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (!listing) return names;
-  while (const dirent* entry = ::readdir(listing)) {
-    const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
+  std::error_code failure;
+  if (DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str())) {
+    // readdir() tells its end from a failure by errno alone.
+    for (errno = 0; const dirent* entry = ::readdir(listing); errno = 0) {
+      const std::string_view name = entry->d_name;
+      if (name != "." && name != "..") names.emplace_back(name);
+    }
+    if (errno != 0) failure = LastError();
+    ::closedir(listing);
+  } else {
+    failure = LastError();
   }
-  ::closedir(listing);
+  if (failure) names.clear();
+  if (error) *error = failure;
   return names;
 }
 

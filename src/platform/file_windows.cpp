@@ -276,14 +276,16 @@ std::error_code Remove(const std::string& path) {
 
 void SyncFolder(const std::string& /*folder*/) {}
 
-std::vector<std::string> FileNamesIn(const std::string& folder) {
+std::vector<std::string> FileNamesIn(const std::string& folder, std::error_code* error) {
   std::vector<std::string> names;
-  std::error_code error;
+  std::error_code failure;
   const std::filesystem::path where = NativePath(folder.empty() ? "." : folder);
-  for (std::filesystem::directory_iterator entry(where, error), end; !error && entry != end;
-       entry.increment(error)) {
+  for (std::filesystem::directory_iterator entry(where, failure), end; !failure && entry != end;
+       entry.increment(failure)) {
     names.push_back(Utf8Path(entry->path().filename()));
   }
+  if (failure) names.clear();
+  if (error) *error = failure;
   return names;
 }
 

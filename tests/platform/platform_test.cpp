@@ -251,10 +251,14 @@ TEST(PlatformPaths, FileNamesInAFolderAreItsEntriesInUtf8) {
     const std::string path = inner.DataFolder();
     Write(path + kWorldName, "");
     Write(path + "zresults.txt", "");
-    std::vector<std::string> names = FileNamesIn(path);
+    std::error_code error = std::make_error_code(std::errc::io_error);
+    std::vector<std::string> names = FileNamesIn(path, &error);
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{kWorldName, "zresults.txt"}));
+    EXPECT_FALSE(error);
     EXPECT_TRUE(FileNamesIn(path + "missing").empty());
+    EXPECT_TRUE(FileNamesIn(path + "missing", &error).empty());
+    EXPECT_TRUE(error);
   }
 }
 

@@ -135,16 +135,9 @@ class FolderReader {
     if (!std::filesystem::is_directory(folder_, error)) {
       throw FolderError(folder_.string() + ": not a folder");
     }
-    std::vector<std::string> names;
-    std::filesystem::directory_iterator entries(folder_, error);
+    std::vector<std::string> names = platform::FileNamesIn(folder_prefix_, &error);
     if (error) throw FolderError(folder_.string() + ": cannot read: " + error.message());
-    for (; entries != std::filesystem::directory_iterator(); entries.increment(error)) {
-      // The name is the end of the entry's path, taken as it stands rather than parsed.
-      const std::string_view path = entries->path().native();
-      const std::string_view name = path.substr(path.rfind('/') + 1);
-      if (IsReportFileName(name)) names.emplace_back(name);
-    }
-    if (error) throw FolderError(folder_.string() + ": cannot read: " + error.message());
+    std::erase_if(names, [](const std::string& name) { return !IsReportFileName(name); });
     std::sort(names.begin(), names.end());
     tally_.report_files = static_cast<std::int64_t>(names.size());
     return names;

@@ -414,12 +414,16 @@ bool SkipDash(std::string_view& text) {
 }  // namespace
 
 std::string MatchKeyOf(const TestSummary& summary) {
+  const std::string* const values[] = {
+      &summary.name,          &summary.grade,          &summary.computer,
+      &summary.correct_boxes, &summary.possible_boxes, &summary.box_percent,
+      &summary.fully_correct, &summary.full_percent,   &summary.middle_percent,
+      &summary.time,          &summary.date,           &summary.table};
+  std::size_t size = 0;
+  for (const std::string* value : values) size += value->size() + 1;
   std::string key;
-  for (const std::string* value :
-       {&summary.name, &summary.grade, &summary.computer, &summary.correct_boxes,
-        &summary.possible_boxes, &summary.box_percent, &summary.fully_correct,
-        &summary.full_percent, &summary.middle_percent, &summary.time, &summary.date,
-        &summary.table}) {
+  key.reserve(size);  // one allocation, not one per doubling
+  for (const std::string* value : values) {
     key += *value;
     key += '\n';
   }
