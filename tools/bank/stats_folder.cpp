@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <latch>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -100,23 +101,19 @@ class FolderReader {
 
   FolderTally Read() {
     // The log is read on a thread of its own, meanwhile the folder is listed and its reports are
-    // read; they are matched with its blocks once both are read.
-    std::exception_ptr log_failure;
-    std::vector<std::string> report_names;
-    std::vector<ReportOutcome> outcomes;  // by report, in name order
+    // read; the reports are matched with its blocks, in name order, as they are merged.
     {
-      const std::jthread log_reader([this, &log_failure] {
+      const std::jthread log_reader([this] {
         try {
           ReadLog();
         } catch (...) {
-          log_failure = std::current_exception();
+          log_failure_ = std::current_exception();
         }
+        log_read_.count_down();
       });
-      report_names = ListReports();
-      outcomes = ReadReports(report_names);
+      ReadReports(ListReports());
     }
-    if (log_failure) std::rethrow_exception(log_failure);
-    for (std::size_t i = 0; i < outcomes.size(); ++i) Account(report_names[i], outcomes[i]);
+    if (log_failure_) std::rethrow_exception(log_failure_);
     for (auto& [key, waiting] : log_tests_) {
       for (const LogTest& left : waiting) {
         if (left.selected) Bank(left.table).AddTest(left.test);
@@ -197,8 +194,9 @@ class FolderReader {
   // name order as soon as the chunks before are: the numbers depend neither on the number of
   // threads nor on their timing, and the chunks waiting to be merged are few. Banks merged
   // already take a later chunk, their counts cleared, which spares making every question and
-  // answer anew for each chunk. Returns what became of each report, in name order.
-  std::vector<ReportOutcome> ReadReports(const std::vector<std::string>& names) {
+  // answer anew for each chunk. A merged chunk's reports are matched with the log's blocks then,
+  // while the other threads read on.
+  void ReadReports(const std::vector<std::string>& names) {
     const std::size_t chunks = (names.size() + kChunkReports - 1) / kChunkReports;
     std::vector<std::optional<BankMap>> read(chunks);
     std::size_t merged = 0;  // chunks
@@ -230,6 +228,7 @@ class FolderReader {
                 }
                 merged_banks.push_back(std::move(*read[merged]));
                 read[merged].reset();
+                AccountChunk(merged, names, outcomes);
               }
               banks = {};
               if (!merged_banks.empty()) {
@@ -247,7 +246,16 @@ class FolderReader {
     for (const std::exception_ptr& failure : failures) {
       if (failure) std::rethrow_exception(failure);
     }
-    return outcomes;
+  }
+
+  // Accounts for the reports of a chunk once the log is read (a log that fails is reported
+  // instead, after the reports).
+  void AccountChunk(std::size_t chunk, const std::vector<std::string>& names,
+                    const std::vector<ReportOutcome>& outcomes) {
+    log_read_.wait();
+    if (log_failure_) return;
+    const std::size_t end = std::min(names.size(), (chunk + 1) * kChunkReports);
+    for (std::size_t i = chunk * kChunkReports; i < end; ++i) Account(names[i], outcomes[i]);
   }
 
   static std::size_t WorkerCount(std::size_t chunks) {
@@ -357,6 +365,8 @@ class FolderReader {
   std::string folder_prefix_;  // the folder's path with a separator at its end, in UTF-8
   const FolderSelection& selection_;
   FolderTally tally_;
+  std::latch log_read_{1};  // counted down when the log is read, or has failed
+  std::exception_ptr log_failure_;
   std::map<std::string, BankTally> banks_;
   std::unordered_map<std::string, std::vector<LogTest>> log_tests_;  // by MatchKeyOf
   std::vector<std::string> unreadable_, other_bank_, not_in_log_;
