@@ -231,25 +231,29 @@ bool ParseQuestionLine(std::string_view line, QuestionLine& parsed) {
 // "A<k> T:F ******* text" or "A<k> T:T  text" with k = `box` + 1. On success `answer` holds
 // the flags and the text on this line. The flags differ from box to box as the candidate ticked
 // them, so they are checked with `&` on the comparisons rather than `&&`: a branch on each would
-// be guessed wrong half the time.
+// be guessed wrong half the time. The line's first eight bytes are compared as one word.
 bool ParseAnswerLine(std::string_view line, std::size_t box, ReportBox& answer) {
   // "A1 " and the flags: at least "A1 T:T  ".
   if (line.size() < 8) return false;
   const char* bytes = line.data();
+  const std::uint64_t start = EightBytesAt(bytes);
+  // Bytes 0, 1, 2, 4 and 6: "A", the box's digit, " ", ":" and " ".
+  constexpr std::uint64_t kFixedBytes = 0x00FF'00FF'00FF'FFFF;
+  const std::uint64_t fixed = std::uint64_t{'A'} | std::uint64_t{'1' + box} << 8 |
+                              std::uint64_t{' '} << 16 | std::uint64_t{':'} << 32 |
+                              std::uint64_t{' '} << 48;
   const bool correct = bytes[3] == 'T';
   const bool ticked = bytes[5] == 'T';
-  bool well_formed = (bytes[0] == 'A') & (bytes[1] == static_cast<char>('1' + box)) &
-                     (bytes[2] == ' ') & (correct | (bytes[3] == 'F')) & (bytes[4] == ':') &
-                     (ticked | (bytes[5] == 'F')) & (bytes[6] == ' ');
-  // Then " " where the flags agree, " ******* " where they differ.
+  bool well_formed = ((start & kFixedBytes) == fixed) & (correct | (bytes[3] == 'F')) &
+                     (ticked | (bytes[5] == 'F'));
+  // Then " " where the flags agree, " ******* " where they differ. An answer line is longer than
+  // its marker but for an empty text: that rare case branches.
   const bool differ = correct != ticked;
-  const std::size_t prefix = differ ? 15 : 8;
-  const std::size_t prefix_end = std::min(prefix, line.size());
-  well_formed &= (line.size() >= prefix) & (bytes[prefix_end - 1] == ' ');
-  // An answer line is longer than its marker but for an empty text: that rare case branches.
-  const bool marked = line.size() >= 15 && std::memcmp(bytes + 7, "*******", 7) == 0;
-  well_formed &= !differ | marked;
+  const bool blank_after_flags = bytes[7] == ' ';
+  const bool marked = line.size() >= 15 && EightBytesAt(bytes + 7) == EightBytesAt("******* ");
+  well_formed &= (differ & marked) | (!differ & blank_after_flags);
   if (!well_formed) return false;
+  const std::size_t prefix = 8 + 7 * std::size_t{differ};
   answer = {correct, ticked, std::string_view(bytes + prefix, line.size() - prefix)};
   return true;
 }

@@ -530,6 +530,36 @@ TEST(StatsTest, AReportReadsBackWhateverItsNumbersAndFlags) {
   }
 }
 
+// A box's line has its flags, then one blank where they agree and " ******* " where they differ:
+// a line out of that shape is no box's line, and the box is missing.
+TEST(StatsTest, AnAnswerLineOutOfShapeIsNoBoxLine) {
+  const std::vector<simulation::BankQuestion> bank = {BiologyBank()[2]};  // Water T, Salt F, ...
+  const simulation::Candidate candidate = CandidateOf("Ana", {{true, true, false, false}});
+  TempFolder folder;
+  const std::string report =
+      simulation::MakeResultTexts(folder.DataFolder(), "biology.dbf", bank, candidate).report;
+  bank::ReportFault fault;
+  ASSERT_TRUE(bank::ReadCandidateReport(report, fault)) << fault.message;
+
+  const std::pair<std::string_view, std::string_view> edits[] = {
+      {"A1 T:T  Water", "A1 T:T ******* Water"},  // a marker where the flags agree
+      {"A2 F:T ******* Salt", "A2 F:T  Salt"},    // none where they differ
+      {"A2 F:T ******* Salt", "A2 F:T ******** Salt"},
+      {"A2 F:T ******* Salt", "A2 F:T ****** Salt"},
+      {"A1 T:T  Water", "A1 t:T  Water"},
+      {"A1 T:T  Water", "A1 T:X  Water"},
+      {"A1 T:T  Water", "A1 T;T  Water"},
+      {"A1 T:T  Water", "A2 T:T  Water"},
+  };
+  for (const auto& [line, edited] : edits) {
+    std::string bytes = report;
+    const std::size_t at = bytes.find(line);
+    ASSERT_NE(at, std::string::npos) << line;
+    bytes.replace(at, line.size(), edited);
+    EXPECT_FALSE(bank::ReadCandidateReport(bytes, fault)) << edited;
+  }
+}
+
 TEST(StatsTest, AMissingFolderIsAnError) {
   TempFolder folder;
   const CommandResult result = RunTool({"stats", (folder / "nowhere").string()});
