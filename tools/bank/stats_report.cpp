@@ -1,15 +1,12 @@
 #include "bank/stats_report.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cstring>
 
 #include "bank/encoding.h"
+#include "formats/byte_finder.h"
 #include "formats/text.h"
 
 namespace bank {
@@ -27,74 +24,14 @@ struct Fault {
   throw Fault{{line, std::move(message)}};
 }
 
-// The line feeds in some bytes, found 64 bytes at a time: a mask of a block's feeds costs a few
-// instructions, where a search per line costs a call and a guess at its length.
-class FeedFinder {
- public:
-  explicit FeedFinder(std::string_view bytes)
-      : begin_(bytes.data()), end_(bytes.data() + bytes.size()), block_(begin_) {
-    mask_ = FeedMask(block_);
-  }
-
-  // The first line feed at or after `from`, or nullptr when there is none.
-  // REQUIRES: `from` is not before the `from` of an earlier call.
-  const char* Next(const char* from) {
-    for (;;) {
-      const auto offset = static_cast<std::size_t>(from - block_);
-      if (offset < kBlock) {
-        if (const std::uint64_t feeds = mask_ & (~std::uint64_t{0} << offset)) {
-          return block_ + std::countr_zero(feeds);
-        }
-        from = block_ + kBlock;
-      }
-      if (from >= end_) return nullptr;
-      block_ = begin_ + (from - begin_) / kBlock * kBlock;
-      mask_ = FeedMask(block_);
-    }
-  }
-
- private:
-  static constexpr std::size_t kBlock = 64;
-
-  // Bit i stands for byte i of the block at `block`.
-  std::uint64_t FeedMask(const char* block) const {
-    std::uint64_t mask = 0;
-    if (end_ - block < static_cast<std::ptrdiff_t>(kBlock)) {
-      for (std::size_t i = 0; block + i < end_; ++i) {
-        mask |= static_cast<std::uint64_t>(block[i] == '\n') << i;
-      }
-      return mask;
-    }
-#if defined(__SSE2__)
-    const __m128i feed = _mm_set1_epi8('\n');
-    for (std::size_t i = 0; i < kBlock; i += 16) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + i));
-      const auto found = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feed)));
-      mask |= static_cast<std::uint64_t>(found) << i;
-    }
-#else
-    for (std::size_t i = 0; i < kBlock; ++i) {
-      mask |= static_cast<std::uint64_t>(block[i] == '\n') << i;
-    }
-#endif
-    return mask;
-  }
-
-  const char* begin_;
-  const char* end_;
-  const char* block_;  // of the mask
-  std::uint64_t mask_;
-};
-
 // The lines of a report, taken one at a time. A line ends at CR LF only: a bare LF or CR belongs
 // to a stored text.
 // REQUIRES: the bytes are empty or end with CR LF (the program ends every line it writes).
 class ReportLines {
  public:
-  explicit ReportLines(std::string_view bytes)
-      : next_(bytes.data()), end_(bytes.data() + bytes.size()), feeds_(bytes) {}
+  explicit ReportLines(std::string_view bytes) : bytes_(bytes), feeds_(bytes) {}
 
-  bool AtEnd() const { return next_ == end_; }
+  bool AtEnd() const { return next_ == bytes_.size(); }
   // The number of the line taken last (1 for the first line).
   int Number() const { return number_; }
 
@@ -102,7 +39,7 @@ class ReportLines {
   std::string_view Take() {
     const std::string_view line = has_peeked_ ? peeked_ : Find();
     has_peeked_ = false;
-    next_ = line.data() + line.size() + 2;
+    next_ += line.size() + 2;
     ++number_;
     return line;
   }
@@ -115,19 +52,18 @@ class ReportLines {
   }
 
  private:
+  // The line feeds are found 64 bytes at a time; a line ends at the first one after a CR.
   std::string_view Find() {
-    for (const char* search = next_;;) {
-      const char* feed = feeds_.Next(search);
-      if (feed > next_ && feed[-1] == '\r') {
-        return {next_, static_cast<std::size_t>(feed - 1 - next_)};
-      }
+    for (std::size_t search = next_;;) {
+      const std::size_t feed = feeds_.Next(search);
+      if (feed > next_ && bytes_[feed - 1] == '\r') return {bytes_.data() + next_, feed - 1 - next_};
       search = feed + 1;
     }
   }
 
-  const char* next_;
-  const char* end_;
-  FeedFinder feeds_;
+  std::string_view bytes_;
+  formats::ByteFinder<'\n'> feeds_;
+  std::size_t next_ = 0;  // where the line after the last one taken starts
   int number_ = 0;
   std::string_view peeked_;
   bool has_peeked_ = false;
