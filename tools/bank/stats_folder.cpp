@@ -114,9 +114,11 @@ class FolderReader {
       ReadReports(ListReports());
     }
     if (log_failure_) std::rethrow_exception(log_failure_);
-    for (auto& [key, waiting] : log_tests_) {
-      for (const LogTest& left : waiting) {
+    // The log's tests without a report count from the log (usually every block has its report).
+    for (auto it = log_tests_.begin(); log_tests_unmatched_ > 0 && it != log_tests_.end(); ++it) {
+      for (const LogTest& left : it->second) {
         if (left.selected) Bank(left.table).AddTest(left.test);
+        --log_tests_unmatched_;
       }
     }
     WarnAboutLeftOut();
@@ -170,6 +172,7 @@ class FolderReader {
       const Choice choice = Choose(row.table, *test);
       Count(choice);
       log_tests_[MatchKeyOf(row)].push_back({row.table, *test, choice == Choice::kTaken});
+      ++log_tests_unmatched_;
     };
     // The cut blocks are gathered here.
     ReadResultsLog(bytes, on_row, [](const SourceWarning&) {});
@@ -249,13 +252,17 @@ class FolderReader {
   }
 
   // Accounts for the reports of a chunk once the log is read (a log that fails is reported
-  // instead, after the reports).
+  // instead, after the reports). Their outcomes are done with then, and freed meanwhile the other
+  // threads read on.
   void AccountChunk(std::size_t chunk, const std::vector<std::string>& names,
-                    const std::vector<ReportOutcome>& outcomes) {
+                    std::vector<ReportOutcome>& outcomes) {
     log_read_.wait();
     if (log_failure_) return;
     const std::size_t end = std::min(names.size(), (chunk + 1) * kChunkReports);
-    for (std::size_t i = chunk * kChunkReports; i < end; ++i) Account(names[i], outcomes[i]);
+    for (std::size_t i = chunk * kChunkReports; i < end; ++i) {
+      Account(names[i], outcomes[i]);
+      outcomes[i] = {};
+    }
   }
 
   static std::size_t WorkerCount(std::size_t chunks) {
@@ -305,6 +312,7 @@ class FolderReader {
     const auto waiting = log_tests_.find(outcome.match_key);
     if (waiting != log_tests_.end() && !waiting->second.empty()) {
       waiting->second.pop_back();
+      --log_tests_unmatched_;
       in_log = true;
     }
     if (outcome.choice == Choice::kOtherBank) other_bank_.push_back(name);
@@ -369,6 +377,7 @@ class FolderReader {
   std::exception_ptr log_failure_;
   std::map<std::string, BankTally> banks_;
   std::unordered_map<std::string, std::vector<LogTest>> log_tests_;  // by MatchKeyOf
+  std::size_t log_tests_unmatched_ = 0;  // tests in log_tests_
   std::vector<std::string> unreadable_, other_bank_, not_in_log_;
 };
 
