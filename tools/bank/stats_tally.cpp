@@ -201,6 +201,9 @@ AnswerTally* BankTally::Answer(QuestionTally& tally, std::string_view text, bool
   }
   if (AnswerTally* answer = FirstWithText(tally.answers, candidates, text)) return answer;
   if (tally.answers.size() >= 4) tally.answers_vary = true;
+  // The cap counts the answers met since the counts were last cleared, as a tally made anew
+  // would: the ones kept from before and not met since make way.
+  if (tally.answers.size() >= kMaxAnswerVariants) ForgetAnswersNotMet(tally);
   if (tally.answers.size() >= kMaxAnswerVariants) return nullptr;
   tally.answer_keys[tally.answers.size()] = key;
   return &tally.answers.emplace_back(AnswerTally{std::string(text), correct, 0, 0});
@@ -243,12 +246,20 @@ void BankTally::Merge(const BankTally& other) {
     ours.matched_boxes += theirs.matched_boxes;
     ours.fully_right += theirs.fully_right;
     for (const AnswerTally& answer : theirs.answers) {
+      if (answer.shown == 0) continue;  // kept from before, not met since
       if (AnswerTally* counted = Answer(ours, answer.text, answer.correct)) {
         counted->shown += answer.shown;
         counted->ticked += answer.ticked;
       }
     }
     ours.pairs.Merge(theirs.pairs);
+  }
+}
+
+void BankTally::ForgetAnswersNotMet(QuestionTally& tally) {
+  std::erase_if(tally.answers, [](const AnswerTally& answer) { return answer.shown == 0; });
+  for (std::size_t i = 0; i < tally.answers.size(); ++i) {
+    tally.answer_keys[i] = AnswerKey(tally.answers[i].text, tally.answers[i].correct);
   }
 }
 

@@ -122,6 +122,7 @@ class BankTally {
   std::size_t QuestionIndex(std::int32_t record_no, std::string_view text);
   // The tally's answer of this text and flag, added when new; null past the cap of answers.
   static AnswerTally* Answer(QuestionTally& tally, std::string_view text, bool correct);
+  static void ForgetAnswersNotMet(QuestionTally& tally);
   // Counts a question's boxes one at a time, adding the answers met for the first time.
   static void CountBoxesOneByOne(QuestionTally& tally, const ReportQuestion& question);
 

@@ -243,12 +243,18 @@ TEST(StatsTest, AnswersAreMatchedByTextAndFlagInAnyOrder) {
       OneQuestionReport(2, "Yes?", {"F:T Yes", "F:F No", "F:F Yes", "T:T "}),
   };
   std::vector<std::string> moons;  // a bank changed again and again: two new answers a test
-  for (int i = 0; i < 20; ++i) {
+  for (int i = 0; i < 40; ++i) {
     moons.push_back((i % 2 == 0 ? "F:T Moon " : "F:F Moon ") + std::to_string(i));
   }
   for (std::size_t i = 0; i < moons.size(); i += 2) {
     reports.push_back(
         OneQuestionReport(3, "Moons?", {"T:T Io", "F:F Europa", moons[i], moons[i + 1]}));
+  }
+  // Moons met early come back: a part full of later ones, which the whole left out, must still
+  // count them.
+  for (std::size_t i = 0; i < 8; i += 2) {
+    reports.push_back(
+        OneQuestionReport(3, "Moons?", {moons[i], moons[i + 1], "T:F Io", "F:T Europa"}));
   }
   reports.push_back(OneQuestionReport(2, "Yes or no?", {"F:F No", "F:F Yes", "T:T ", "F:F Yes"}));
 
@@ -284,7 +290,8 @@ TEST(StatsTest, AnswersAreMatchedByTextAndFlagInAnyOrder) {
   EXPECT_EQ(questions[1].text, "Yes?");
   ASSERT_EQ(questions[2].answers.size(), 16u);  // the further moons are not counted
   EXPECT_EQ(questions[2].answers[15].text, "Moon 13");
-  EXPECT_EQ(questions[2].answers[0].shown, 10);
+  EXPECT_EQ(questions[2].answers[0].shown, 24);
+  EXPECT_EQ(questions[2].answers[2].shown, 2);
   EXPECT_TRUE(questions[2].answers_vary);
 
   // As the folder reader does: two tallies take the parts in turn, their counts cleared once
