@@ -38,6 +38,15 @@ constexpr std::array<std::string_view, kSummaryLines> kReportPrefixes = {
     " ",
 };
 
+// Every value of a summary, in the order of its lines; `Values` is SummaryValues, const or not.
+template <typename Values>
+auto AllValuesOf(Values& values) {
+  return std::array{&values.name,          &values.grade,          &values.computer,
+                    &values.correct_boxes, &values.possible_boxes, &values.box_percent,
+                    &values.fully_correct, &values.full_percent,   &values.middle_percent,
+                    &values.time,          &values.date,           &values.table};
+}
+
 // The value of each line that holds one, by the line's place (0 to 10); line 4 holds two.
 constexpr std::string SummaryValues::*kLineValues[kSummaryLines - 1] = {
     &SummaryValues::name,         &SummaryValues::grade,
@@ -56,13 +65,6 @@ std::string_view WithoutPercentSign(std::string_view text) {
   text = TrimBlanks(text);
   if (text.ends_with('%')) text.remove_suffix(1);
   return TrimBlanks(text);
-}
-
-// Every value of a summary.
-std::array<std::string*, kSummaryLines> AllValues(SummaryValues& values) {
-  return {&values.name,           &values.grade,       &values.computer,      &values.correct_boxes,
-          &values.possible_boxes, &values.box_percent, &values.fully_correct, &values.full_percent,
-          &values.middle_percent, &values.time,        &values.date,          &values.table};
 }
 
 // Sets `value` to `text`. Emptied and appended to: assigning checks first whether the text lies
@@ -170,6 +172,14 @@ class BlockReader {
 };
 
 }  // namespace
+
+std::array<std::string*, kSummaryLines> AllValues(SummaryValues& values) {
+  return AllValuesOf(values);
+}
+
+std::array<const std::string*, kSummaryLines> AllValues(const SummaryValues& values) {
+  return AllValuesOf(values);
+}
 
 std::string_view LinePrefix(Summary summary, std::size_t place) {
   return (summary == Summary::kLogBlock ? kLogPrefixes : kReportPrefixes)[place];

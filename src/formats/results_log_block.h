@@ -61,6 +61,10 @@ struct SummaryValues {
   std::string time, date, table;
 };
 
+// Every value of a summary, in the order of its lines.
+std::array<std::string*, kSummaryLines> AllValues(SummaryValues& values);
+std::array<const std::string*, kSummaryLines> AllValues(const SummaryValues& values);
+
 // The twelve lines of a summary, line ends included.
 std::string SummaryText(const SummaryValues& values, Summary summary);
 

@@ -197,12 +197,13 @@ class FolderReader {
   // name order as soon as the chunks before are: the numbers depend neither on the number of
   // threads nor on their timing, and the chunks waiting to be merged are few. Banks merged
   // already take a later chunk, their counts cleared, which spares making every question and
-  // answer anew for each chunk. A merged chunk's reports are matched with the log's blocks then,
-  // while the other threads read on.
+  // answer anew for each chunk. Once the log is read, the merged chunks' reports are matched with
+  // its blocks as they are merged, while the other threads read on.
   void ReadReports(const std::vector<std::string>& names) {
     const std::size_t chunks = (names.size() + kChunkReports - 1) / kChunkReports;
     std::vector<std::optional<BankMap>> read(chunks);
-    std::size_t merged = 0;  // chunks
+    std::size_t merged = 0;             // chunks
+    std::size_t accounted = 0;          // chunks, once the log is read
     std::vector<BankMap> merged_banks;  // merged already, counts cleared, for a later chunk
     std::mutex merging;
     std::vector<ReportOutcome> outcomes(names.size());
@@ -231,10 +232,13 @@ class FolderReader {
                 }
                 merged_banks.push_back(std::move(*read[merged]));
                 read[merged].reset();
-                AccountChunk(merged, names, outcomes);
               }
-              banks = {};
-              if (!merged_banks.empty()) {
+              if (log_read_.try_wait()) {
+                for (; accounted < merged; ++accounted) AccountChunk(accounted, names, outcomes);
+              }
+              if (merged_banks.empty()) {
+                banks = {};
+              } else {
                 banks = std::move(merged_banks.back());
                 merged_banks.pop_back();
               }
@@ -249,14 +253,14 @@ class FolderReader {
     for (const std::exception_ptr& failure : failures) {
       if (failure) std::rethrow_exception(failure);
     }
+    log_read_.wait();
+    for (; accounted < chunks; ++accounted) AccountChunk(accounted, names, outcomes);
   }
 
-  // Accounts for the reports of a chunk once the log is read (a log that fails is reported
-  // instead, after the reports). Their outcomes are done with then, and freed meanwhile the other
-  // threads read on.
+  // Accounts for the reports of a chunk (a log that failed is reported instead, after the
+  // reports), and frees their outcomes, which are done with. REQUIRES: the log is read.
   void AccountChunk(std::size_t chunk, const std::vector<std::string>& names,
                     std::vector<ReportOutcome>& outcomes) {
-    log_read_.wait();
     if (log_failure_) return;
     const std::size_t end = std::min(names.size(), (chunk + 1) * kChunkReports);
     for (std::size_t i = chunk * kChunkReports; i < end; ++i) {
@@ -377,7 +381,8 @@ class FolderReader {
   std::exception_ptr log_failure_;
   std::map<std::string, BankTally> banks_;
   std::unordered_map<std::string, std::vector<LogTest>> log_tests_;  // by MatchKeyOf
-  std::size_t log_tests_unmatched_ = 0;  // tests in log_tests_
+  // The tests in log_tests_, which no report has matched yet.
+  std::size_t log_tests_unmatched_ = 0;
   std::vector<std::string> unreadable_, other_bank_, not_in_log_;
 };
 

@@ -56,7 +56,8 @@ class ReportLines {
   std::string_view Find() {
     for (std::size_t search = next_;;) {
       const std::size_t feed = feeds_.Next(search);
-      if (feed > next_ && bytes_[feed - 1] == '\r') return {bytes_.data() + next_, feed - 1 - next_};
+      if (feed > next_ && bytes_[feed - 1] == '\r')
+        return {bytes_.data() + next_, feed - 1 - next_};
       search = feed + 1;
     }
   }
@@ -83,7 +84,6 @@ int WholeLines(std::string_view bytes) {
 std::string_view TextUntil(const char* start, std::string_view next_line) {
   return {start, static_cast<std::size_t>(next_line.data() - 2 - start)};
 }
-
 
 // The decimal digits that open eight bytes of text (the first byte in the low bits of `word`):
 // how many (8 when all are) and their value. Each byte XOR '0' is its digit's value for a digit
@@ -354,11 +354,7 @@ bool SkipDash(std::string_view& text) {
 }  // namespace
 
 std::string MatchKeyOf(const TestSummary& summary) {
-  const std::string* const values[] = {
-      &summary.name,          &summary.grade,          &summary.computer,
-      &summary.correct_boxes, &summary.possible_boxes, &summary.box_percent,
-      &summary.fully_correct, &summary.full_percent,   &summary.middle_percent,
-      &summary.time,          &summary.date,           &summary.table};
+  const auto values = results_log::AllValues(summary);
   std::size_t size = 0;
   for (const std::string* value : values) size += value->size() + 1;
   std::string key;
