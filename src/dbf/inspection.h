@@ -19,7 +19,7 @@ struct TMemoFileFacts {
 // what the engine made of it.
 struct THeaderFacts {
   std::uint8_t version = 0;  // byte 0
-  int level = 0;
+  int level = 0;             // TDbf::TableLevel() after opening: 3, 4, 7 or 25
   // Bytes 1 to 3: the last update as year - 1900, month, day.
   std::uint8_t update_year = 0;
   std::uint8_t update_month = 0;

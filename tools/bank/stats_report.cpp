@@ -56,8 +56,9 @@ class ReportLines {
   std::string_view Find() {
     for (std::size_t search = next_;;) {
       const std::size_t feed = feeds_.Next(search);
-      if (feed > next_ && bytes_[feed - 1] == '\r')
+      if (feed > next_ && bytes_[feed - 1] == '\r') {
         return {bytes_.data() + next_, feed - 1 - next_};
+      }
       search = feed + 1;
     }
   }
