@@ -90,18 +90,34 @@ std::string CsvNumber(std::string_view text) {
 }  // namespace
 
 std::string CsvText(std::string_view text) {
-  std::string cell(text);
-  if (!cell.empty() && std::string_view("=+-@\t\r").find(cell.front()) != std::string_view::npos) {
-    // A character, not a literal: GCC 12 at -O3 takes inserting a literal for an overlapping copy.
-    cell.insert(cell.begin(), '\'');
+  std::string cell;
+  AppendCsvText(cell, text);
+  return cell;
+}
+
+void AppendCsvText(std::string& csv, std::string_view text) {
+  const bool formula_like =
+      !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+  const std::string_view apostrophe = formula_like ? "'" : "";
+  // Quoted when it holds a separator, a quote or a line break, or when a reader that trims
+  // blanks would lose its first or last one.
+  const char first = formula_like ? '\'' : text.empty() ? '\0' : text.front();
+  const bool quoted = text.find_first_of(",\"\r\n") != std::string_view::npos || first == ' ' ||
+                      (!text.empty() && text.back() == ' ');
+  if (!quoted) {
+    csv.append(apostrophe);
+    csv.append(text);
+    return;
   }
-  if (cell.find_first_of(",\"\r\n") == std::string::npos && cell == Trimmed(cell)) return cell;
-  std::string quoted = "\"";
-  for (char c : cell) {
-    if (c == '"') quoted += '"';
-    quoted += c;
+  csv += '"';
+  csv.append(apostrophe);
+  for (std::size_t quote; (quote = text.find('"')) != std::string_view::npos;) {
+    csv.append(text.substr(0, quote + 1));
+    csv += '"';  // a quote in a quoted cell is written twice
+    text.remove_prefix(quote + 1);
   }
-  return quoted + "\"";
+  csv.append(text);
+  csv += '"';
 }
 
 void ReadResultsLog(std::string_view text, const std::function<void(const ResultsRow&)>& on_row,

@@ -39,8 +39,9 @@ std::string ResultsCsvHeader();
 void AppendResultsCsvRow(std::string& csv, const ResultsRow& row);
 
 // One CSV text cell with those cautions: the apostrophe before a formula character, quotes
-// where the cell needs them.
+// where the cell needs them. The Append form adds the cell to `csv`.
 std::string CsvText(std::string_view text);
+void AppendCsvText(std::string& csv, std::string_view text);
 
 // The grade scale a block was graded on, which the log does not write: the grade is the middle
 // percent of the top of the scale, so "5", "10" or "percent" is the one scale whose top gives

@@ -89,17 +89,20 @@ constexpr std::string_view kScript = R"(
 })();
 )";
 
-std::string Percent(double value) {
-  return FormatFixed(value, 1) + "%";
+void AppendPercent(std::string& out, double value) {
+  Append(out, PercentText(value));
 }
 
-std::string Duration(double seconds) {
+void AppendGrade(std::string& out, double value) {
+  Append(out, FixedText(value, 2));
+}
+
+void AppendDuration(std::string& out, double seconds) {
   const auto whole = static_cast<std::int64_t>(std::llround(seconds));
   const std::int64_t hours = whole / 3600, minutes = whole / 60 % 60, rest = whole % 60;
-  std::string text;
-  if (hours > 0) text += std::to_string(hours) + " h ";
-  if (hours > 0 || minutes > 0) text += std::to_string(minutes) + " min ";
-  return text + std::to_string(rest) + " s";
+  if (hours > 0) Append(out, IntegerText(hours), " h ");
+  if (hours > 0 || minutes > 0) Append(out, IntegerText(minutes), " min ");
+  Append(out, IntegerText(rest), " s");
 }
 
 std::string ScaleName(int scale_max) {
@@ -118,42 +121,65 @@ std::string BandLabel(int band, int scale_max) {
   const int top = scale_max != 0 ? scale_max : 100;
   const int decimals = top == 5 ? 1 : 0;
   const double width = top / static_cast<double>(kGradeBands);
-  std::string label = FormatFixed(band * width, decimals) + "\xE2\x80\x93" +  // –
-                      FormatFixed((band + 1) * width, decimals);
-  return scale_max == 0 ? label + "%" : label;
+  std::string label;
+  Append(label, FixedText(band * width, decimals), "\xE2\x80\x93",  // –
+         FixedText((band + 1) * width, decimals), scale_max == 0 ? "%" : "");
+  return label;
+}
+
+// What a page takes, roughly: the style sheet and the script, and per question its row, its
+// line of the chart and its texts. Reserved at once, the page is never copied as it grows.
+std::size_t EstimatedPageSize(const std::vector<BankNumbers>& banks, const PageSources& sources) {
+  constexpr std::size_t kFixedPart = 16 * 1024, kPerBank = 8 * 1024, kPerQuestion = 1024,
+                        kPerAnswer = 64;
+  std::size_t size = kFixedPart + kStyle.size() + kScript.size() + sources.folder.size();
+  for (const std::string& warning : sources.warnings) size += warning.size() + 16;
+  for (const BankNumbers& bank : banks) {
+    size += kPerBank + bank.table.size();
+    for (const QuestionNumbers& question : bank.questions) {
+      size += kPerQuestion + 2 * question.text.size() + kPerAnswer * question.answers.size();
+      for (const AnswerNumbers& answer : question.answers) size += answer.text.size();
+      for (const std::string& flag : question.flags) size += flag.size() + 16;
+    }
+  }
+  return size;
 }
 
 class PageWriter {
  public:
   std::string Write(const std::vector<BankNumbers>& banks, const PageSources& sources) {
+    html_.reserve(EstimatedPageSize(banks, sources));
     html_ += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
     html_ += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
     html_ += "<title>Test statistics";
-    if (banks.size() == 1) html_ += ": " + HtmlEscaped(banks.front().table);
-    html_ += "</title>\n<style>" + std::string(kStyle) + "</style>\n</head>\n<body>\n";
+    if (banks.size() == 1) Append(html_, ": ", Escaped(banks.front().table));
+    Append(html_, "</title>\n<style>", kStyle, "</style>\n</head>\n<body>\n");
     html_ += "<h1>Test statistics</h1>\n";
     Sources(banks, sources);
     for (const BankNumbers& bank : banks) Bank(bank);
     Definitions();
-    html_ += "<script>" + std::string(kScript) + "</script>\n</body>\n</html>\n";
+    Append(html_, "<script>", kScript, "</script>\n</body>\n</html>\n");
     return std::move(html_);
   }
 
  private:
   void Sources(const std::vector<BankNumbers>& banks, const PageSources& sources) {
-    html_ += "<p class=\"sources\">Data folder <code>" + HtmlEscaped(sources.folder) + "</code>";
-    if (!sources.selection.empty()) html_ += ", " + HtmlEscaped(sources.selection);
+    Append(html_, "<p class=\"sources\">Data folder <code>", Escaped(sources.folder), "</code>");
+    if (!sources.selection.empty()) Append(html_, ", ", Escaped(sources.selection));
     html_ += ": ";
-    html_ += sources.has_log ? std::to_string(sources.log_blocks) + " tests in the results log, "
-                             : std::string("no results log, ");
-    html_ += std::to_string(sources.report_files) + " candidate reports, of which " +
-             std::to_string(sources.reports_used) + " are counted here.";
+    if (sources.has_log) {
+      Append(html_, IntegerText(sources.log_blocks), " tests in the results log, ");
+    } else {
+      html_ += "no results log, ";
+    }
+    Append(html_, IntegerText(sources.report_files), " candidate reports, of which ",
+           IntegerText(sources.reports_used), " are counted here.");
     if (banks.size() > 1) {
       html_ += " Question banks: ";
       for (std::size_t i = 0; i < banks.size(); ++i) {
         if (i > 0) html_ += ", ";
-        html_ += "<a href=\"#bank-" + std::to_string(i + 1) + "\">" + HtmlEscaped(banks[i].table) +
-                 "</a>";
+        Append(html_, "<a href=\"#bank-", IntegerText(static_cast<std::int64_t>(i + 1)), "\">",
+               Escaped(banks[i].table), "</a>");
       }
       html_ += ".";
     }
@@ -161,7 +187,7 @@ class PageWriter {
     if (!sources.warnings.empty()) {
       html_ += "<ul class=\"warnings\">\n";
       for (const std::string& warning : sources.warnings) {
-        html_ += "<li>" + HtmlEscaped(warning) + "</li>\n";
+        Append(html_, "<li>", Escaped(warning), "</li>\n");
       }
       html_ += "</ul>\n";
     }
@@ -169,16 +195,18 @@ class PageWriter {
 
   void Bank(const BankNumbers& bank) {
     ++bank_number_;
-    html_ += "<section class=\"bank\" id=\"bank-" + std::to_string(bank_number_) + "\">\n";
-    html_ += "<h2>Question bank " + HtmlEscaped(bank.table) + "</h2>\n";
-    html_ += "<p>" + std::to_string(bank.tests) + (bank.tests == 1 ? " test" : " tests");
+    Append(html_, "<section class=\"bank\" id=\"bank-", IntegerText(bank_number_), "\">\n");
+    Append(html_, "<h2>Question bank ", Escaped(bank.table), "</h2>\n");
+    Append(html_, "<p>", IntegerText(bank.tests), bank.tests == 1 ? " test" : " tests");
     if (bank.first_date) {
-      html_ += bank.first_date == bank.last_date
-                   ? " on " + bank.first_date->Iso()
-                   : " from " + bank.first_date->Iso() + " to " + bank.last_date->Iso();
+      if (bank.first_date == bank.last_date) {
+        Append(html_, " on ", bank.first_date->Iso());
+      } else {
+        Append(html_, " from ", bank.first_date->Iso(), " to ", bank.last_date->Iso());
+      }
     }
-    html_ += "; " + std::to_string(bank.reports) + " of them with a candidate report, from which " +
-             "the question numbers come.</p>\n";
+    Append(html_, "; ", IntegerText(bank.reports),
+           " of them with a candidate report, from which the question numbers come.</p>\n");
     Results(bank);
     Histogram(bank);
     QuestionChart(bank);
@@ -186,17 +214,23 @@ class PageWriter {
     html_ += "</section>\n";
   }
 
-  void SpreadRow(std::string_view what, const Spread& spread, std::string (*format)(double)) {
-    html_ += "<tr><th scope=\"row\">" + std::string(what) + "</th>";
-    for (double value : {spread.mean, spread.median}) {
-      html_ += "<td class=\"number\">" + format(value) + "</td>";
+  void SpreadRow(std::string_view what, const Spread& spread,
+                 void (*append_value)(std::string&, double)) {
+    Append(html_, "<tr><th scope=\"row\">", what, "</th>");
+    for (double value : {spread.mean, spread.median}) NumberValueCell(value, append_value);
+    if (spread.deviation) {
+      NumberValueCell(*spread.deviation, append_value);
+    } else {
+      html_ += "<td class=\"number\">\xE2\x80\x94</td>";  // —
     }
-    html_ += "<td class=\"number\">" +
-             (spread.deviation ? format(*spread.deviation) : std::string("\xE2\x80\x94")) + "</td>";
-    for (double value : {spread.minimum, spread.maximum}) {
-      html_ += "<td class=\"number\">" + format(value) + "</td>";
-    }
+    for (double value : {spread.minimum, spread.maximum}) NumberValueCell(value, append_value);
     html_ += "</tr>\n";
+  }
+
+  void NumberValueCell(double value, void (*append_value)(std::string&, double)) {
+    html_ += "<td class=\"number\">";
+    append_value(html_, value);
+    html_ += "</td>";
   }
 
   void Results(const BankNumbers& bank) {
@@ -204,14 +238,11 @@ class PageWriter {
         "<h3>Results</h3>\n<table class=\"results\">\n<thead><tr><th></th><th>Mean</th>"
         "<th>Median</th><th>Standard deviation</th><th>Lowest</th><th>Highest</th></tr>"
         "</thead>\n<tbody>\n";
-    SpreadRow("Right boxes", bank.box_percent, Percent);
-    SpreadRow("Fully right questions", bank.full_percent, Percent);
-    SpreadRow("Middle percent", bank.middle_percent, Percent);
-    if (bank.grade) {
-      SpreadRow("Grade on " + ScaleName(bank.scale_max), *bank.grade,
-                [](double value) { return FormatFixed(value, 2); });
-    }
-    if (bank.seconds) SpreadRow("Time taken", *bank.seconds, Duration);
+    SpreadRow("Right boxes", bank.box_percent, AppendPercent);
+    SpreadRow("Fully right questions", bank.full_percent, AppendPercent);
+    SpreadRow("Middle percent", bank.middle_percent, AppendPercent);
+    if (bank.grade) SpreadRow("Grade on " + ScaleName(bank.scale_max), *bank.grade, AppendGrade);
+    if (bank.seconds) SpreadRow("Time taken", *bank.seconds, AppendDuration);
     html_ += "</tbody>\n</table>\n";
     if (!bank.grade) {
       html_ +=
@@ -227,32 +258,31 @@ class PageWriter {
     const std::int64_t most = std::max<std::int64_t>(
         1, *std::max_element(bank.grade_bands.begin(), bank.grade_bands.end()));
     const double band_width = plot_width / static_cast<double>(kGradeBands);
-    html_ += "<figure>\n<svg class=\"histogram\" xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
-             std::to_string(kWidth) + "\" height=\"" + std::to_string(kHeight) +
-             "\" viewBox=\"0 0 " + std::to_string(kWidth) + " " + std::to_string(kHeight) +
-             "\" role=\"img\" aria-label=\"Grade distribution\">\n";
+    Append(html_,
+           "<figure>\n<svg class=\"histogram\" xmlns=\"http://www.w3.org/2000/svg\" width=\"",
+           IntegerText(kWidth), "\" height=\"", IntegerText(kHeight), "\" viewBox=\"0 0 ",
+           IntegerText(kWidth), " ", IntegerText(kHeight),
+           "\" role=\"img\" aria-label=\"Grade distribution\">\n");
     const int axis_y = kTop + plot_height;
-    html_ += Line(kLeft, axis_y, kLeft + plot_width, axis_y, "axis");
-    html_ += Line(kLeft, kTop, kLeft, axis_y, "axis");
-    html_ += Text(kLeft - 6, axis_y + 4, "0", "end");
-    html_ += Text(kLeft - 6, kTop + 4, std::to_string(most), "end");
+    Line(kLeft, axis_y, kLeft + plot_width, axis_y, "axis");
+    Line(kLeft, kTop, kLeft, axis_y, "axis");
+    Text(kLeft - 6, axis_y + 4, "0", "end");
+    Text(kLeft - 6, kTop + 4, IntegerText(most), "end");
     for (int band = 0; band < kGradeBands; ++band) {
       const std::int64_t count = bank.grade_bands[static_cast<std::size_t>(band)];
       const double height = plot_height * static_cast<double>(count) / static_cast<double>(most);
       const double x = kLeft + band * band_width;
-      html_ += "<rect class=\"band\" x=\"" + FormatFixed(x + 3, 1) + "\" y=\"" +
-               FormatFixed(axis_y - height, 1) + "\" width=\"" + FormatFixed(band_width - 6, 1) +
-               "\" height=\"" + FormatFixed(height, 1) + "\"><title>" +
-               BandLabel(band, bank.scale_max) + ": " + std::to_string(count) + "</title></rect>\n";
-      if (count > 0) {
-        html_ += Text(x + band_width / 2, axis_y - height - 4, std::to_string(count), "middle");
-      }
-      html_ += Text(x + band_width / 2, axis_y + 16, BandLabel(band, bank.scale_max), "middle");
+      const std::string label = BandLabel(band, bank.scale_max);
+      Append(html_, "<rect class=\"band\" x=\"", FixedText(x + 3, 1), "\" y=\"",
+             FixedText(axis_y - height, 1), "\" width=\"", FixedText(band_width - 6, 1),
+             "\" height=\"", FixedText(height, 1), "\"><title>", label, ": ", IntegerText(count),
+             "</title></rect>\n");
+      if (count > 0) Text(x + band_width / 2, axis_y - height - 4, IntegerText(count), "middle");
+      Text(x + band_width / 2, axis_y + 16, label, "middle");
     }
-    html_ += Text(kLeft + plot_width / 2.0, kHeight - 6,
-                  bank.scale_max != 0 ? "grade on " + ScaleName(bank.scale_max)
-                                      : std::string("middle percent"),
-                  "middle");
+    Text(kLeft + plot_width / 2.0, kHeight - 6,
+         bank.scale_max != 0 ? "grade on " + ScaleName(bank.scale_max) : "middle percent",
+         "middle");
     html_ +=
         "</svg>\n<figcaption>Grade distribution: the number of tests in each tenth of the "
         "scale (the top band includes the top grade).</figcaption>\n</figure>\n";
@@ -272,55 +302,53 @@ class PageWriter {
     const int height = kTop + kRow * static_cast<int>(questions.size()) + 24;
     const int facility_x = kLabel, discrimination_x = kLabel + kFacility + kGap;
     const double zero_x = discrimination_x + kDiscrimination / 2.0;
-    html_ +=
-        "<figure>\n<svg class=\"question-chart\" xmlns=\"http://www.w3.org/2000/svg\" "
-        "width=\"" +
-        std::to_string(width) + "\" height=\"" + std::to_string(height) + "\" viewBox=\"0 0 " +
-        std::to_string(width) + " " + std::to_string(height) +
-        "\" role=\"img\" aria-label=\"Facility and discrimination per question\">\n";
+    Append(html_,
+           "<figure>\n<svg class=\"question-chart\" xmlns=\"http://www.w3.org/2000/svg\" "
+           "width=\"",
+           IntegerText(width), "\" height=\"", IntegerText(height), "\" viewBox=\"0 0 ",
+           IntegerText(width), " ", IntegerText(height),
+           "\" role=\"img\" aria-label=\"Facility and discrimination per question\">\n");
     const int bottom = kTop + kRow * static_cast<int>(questions.size());
     // The zones the flags name: below 20% and above 95% fully right, discrimination below 0.1.
-    html_ += Rect(facility_x, kTop, kFacility * kHardFacility / 100, bottom - kTop, "zone");
-    html_ += Rect(facility_x + kFacility * kEasyFacility / 100, kTop,
-                  kFacility * (100 - kEasyFacility) / 100, bottom - kTop, "zone");
-    html_ += Rect(discrimination_x, kTop,
-                  zero_x + kLowDiscrimination * kDiscrimination / 2 - discrimination_x,
-                  bottom - kTop, "zone");
-    html_ += Text(facility_x, kTop - 16, "fully right (bar) and boxes right (line)", "start");
-    html_ += Text(discrimination_x, kTop - 16, "discrimination index", "start");
+    Rect(facility_x, kTop, kFacility * kHardFacility / 100, bottom - kTop, "zone");
+    Rect(facility_x + kFacility * kEasyFacility / 100, kTop,
+         kFacility * (100 - kEasyFacility) / 100, bottom - kTop, "zone");
+    Rect(discrimination_x, kTop,
+         zero_x + kLowDiscrimination * kDiscrimination / 2 - discrimination_x, bottom - kTop,
+         "zone");
+    Text(facility_x, kTop - 16, "fully right (bar) and boxes right (line)", "start");
+    Text(discrimination_x, kTop - 16, "discrimination index", "start");
     for (int percent = 0; percent <= 100; percent += 50) {
-      html_ += Text(facility_x + kFacility * percent / 100.0, bottom + 14,
-                    std::to_string(percent) + "%", "middle");
+      Text(facility_x + kFacility * percent / 100.0, bottom + 14, std::to_string(percent) + "%",
+           "middle");
     }
-    for (const char* value : {"-1", "0", "1"}) {
-      html_ += Text(zero_x + std::stod(value) * kDiscrimination / 2, bottom + 14, value, "middle");
+    for (const int value : {-1, 0, 1}) {
+      Text(zero_x + value * kDiscrimination / 2.0, bottom + 14, IntegerText(value), "middle");
     }
-    html_ += Line(zero_x, kTop, zero_x, bottom, "axis");
+    Line(zero_x, kTop, zero_x, bottom, "axis");
     int row = 0;
     for (const QuestionNumbers* question : questions) {
       const double y = kTop + kRow * row++;
-      const std::string record = "#" + std::to_string(question->record_no);
-      html_ += "<text x=\"" + std::to_string(kLabel - 6) + "\" y=\"" + FormatFixed(y + 12, 1) +
-               "\" text-anchor=\"end\"" + (question->flags.empty() ? "" : " class=\"flagged\"") +
-               ">" + record + "</text>\n";
-      html_ += "<rect class=\"full\" x=\"" + std::to_string(facility_x) + "\" y=\"" +
-               FormatFixed(y + 3, 1) + "\" width=\"" +
-               FormatFixed(kFacility * question->full_facility / 100, 1) +
-               "\" height=\"10\"><title>" + record + ": " + Percent(question->full_facility) +
-               " fully right, " + Percent(question->box_facility) +
-               " of boxes right</title></rect>\n";
+      const NumberText record_no = IntegerText(question->record_no);
+      Append(html_, "<text x=\"", IntegerText(kLabel - 6), "\" y=\"", FixedText(y + 12, 1),
+             "\" text-anchor=\"end\"", question->flags.empty() ? "" : " class=\"flagged\"", ">#",
+             record_no, "</text>\n");
+      Append(html_, "<rect class=\"full\" x=\"", IntegerText(facility_x), "\" y=\"",
+             FixedText(y + 3, 1), "\" width=\"",
+             FixedText(kFacility * question->full_facility / 100, 1), "\" height=\"10\"><title>#",
+             record_no, ": ", PercentText(question->full_facility), " fully right, ",
+             PercentText(question->box_facility), " of boxes right</title></rect>\n");
       const double boxes_x = facility_x + kFacility * question->box_facility / 100;
-      html_ += Line(boxes_x, y + 1, boxes_x, y + 15, "boxes");
+      Line(boxes_x, y + 1, boxes_x, y + 15, "boxes");
       if (question->discrimination) {
         const double value = *question->discrimination;
         const double end = zero_x + value * kDiscrimination / 2;
-        html_ += "<rect class=\"" + std::string(value < 0 ? "negative" : "discrimination") +
-                 "\" x=\"" + FormatFixed(std::min(zero_x, end), 1) + "\" y=\"" +
-                 FormatFixed(y + 3, 1) + "\" width=\"" + FormatFixed(std::abs(end - zero_x), 1) +
-                 "\" height=\"10\"><title>" + record + ": " + FormatFixed(value, 2) +
-                 "</title></rect>\n";
+        Append(html_, "<rect class=\"", value < 0 ? "negative" : "discrimination", "\" x=\"",
+               FixedText(std::min(zero_x, end), 1), "\" y=\"", FixedText(y + 3, 1), "\" width=\"",
+               FixedText(std::abs(end - zero_x), 1), "\" height=\"10\"><title>#", record_no, ": ",
+               FixedText(value, 2), "</title></rect>\n");
       } else {
-        html_ += Text(zero_x + 4, y + 12, "not given", "start");
+        Text(zero_x + 4, y + 12, "not given", "start");
       }
     }
     html_ +=
@@ -332,8 +360,9 @@ class PageWriter {
 
   void QuestionTable(const BankNumbers& bank) {
     html_ += "<h3>Questions</h3>\n";
-    html_ += "<p>" + std::to_string(bank.flagged) + " of " + std::to_string(bank.questions.size()) +
-             " questions are flagged; they come first. Click a column's head to sort by it.</p>\n";
+    Append(html_, "<p>", IntegerText(bank.flagged), " of ",
+           IntegerText(static_cast<std::int64_t>(bank.questions.size())),
+           " questions are flagged; they come first. Click a column's head to sort by it.</p>\n");
     html_ +=
         "<table class=\"questions\">\n<thead><tr><th>Record</th><th>Question</th>"
         "<th>Given</th><th>Boxes right</th><th>Fully right</th><th>Discrimination</th>"
@@ -344,34 +373,36 @@ class PageWriter {
 
   void QuestionRow(const QuestionNumbers& question) {
     html_ += question.flags.empty() ? "<tr>" : "<tr class=\"flagged\">";
-    html_ += NumberCell(std::to_string(question.record_no), question.record_no);
-    html_ += "<td title=\"" + HtmlEscaped(TextStart(question.text, 2000)) + "\">" +
-             HtmlEscaped(TextStart(question.text)) + "</td>";
-    html_ += NumberCell(std::to_string(question.given), static_cast<double>(question.given));
-    html_ += NumberCell(Percent(question.box_facility), question.box_facility);
-    html_ += NumberCell(Percent(question.full_facility), question.full_facility);
+    NumberCell(IntegerText(question.record_no), question.record_no);
+    Append(html_, "<td title=\"", EscapedStart(question.text, 2000), "\">",
+           EscapedStart(question.text), "</td>");
+    NumberCell(IntegerText(question.given), static_cast<double>(question.given));
+    NumberCell(PercentText(question.box_facility), question.box_facility);
+    NumberCell(PercentText(question.full_facility), question.full_facility);
     if (question.discrimination) {
-      html_ += NumberCell(FormatFixed(*question.discrimination, 2), *question.discrimination);
+      NumberCell(FixedText(*question.discrimination, 2), *question.discrimination);
     } else {
-      html_ += "<td class=\"number\" data-value=\"\" title=\"" +
-               HtmlEscaped(question.discrimination_note) + "\">not given</td>";
+      Append(html_, "<td class=\"number\" data-value=\"\" title=\"",
+             Escaped(question.discrimination_note), "\">not given</td>");
     }
     html_ += "<td><ul class=\"answers\">";
     for (const AnswerNumbers& answer : question.answers) {
       html_ += answer.correct ? "<li class=\"right\">\xE2\x9C\x93 " : "<li>";  // ✓
-      html_ += HtmlEscaped(TextStart(answer.text.empty() ? "(empty)" : answer.text)) + ": " +
-               std::to_string(answer.ticked) + " of " + std::to_string(answer.shown) + " (" +
-               Percent(answer.ticked_percent) + ")</li>";
+      const std::string_view text =
+          answer.text.empty() ? std::string_view("(empty)") : std::string_view(answer.text);
+      Append(html_, EscapedStart(text), ": ", IntegerText(answer.ticked), " of ",
+             IntegerText(answer.shown), " (", PercentText(answer.ticked_percent), ")</li>");
     }
     html_ += "</ul></td>";
-    html_ += "<td data-value=\"" + std::to_string(question.flags.size()) + "\">";
+    Append(html_, "<td data-value=\"",
+           IntegerText(static_cast<std::int64_t>(question.flags.size())), "\">");
     if (!question.flags.empty()) {
       html_ += "<ul class=\"flags\">";
-      for (const std::string& flag : question.flags) html_ += "<li>" + HtmlEscaped(flag) + "</li>";
+      for (const std::string& flag : question.flags) Append(html_, "<li>", Escaped(flag), "</li>");
       html_ += "</ul>";
     } else if (!question.discrimination) {
-      html_ += "<span class=\"note\">discrimination not given: " +
-               HtmlEscaped(question.discrimination_note) + "</span>";
+      Append(html_, "<span class=\"note\">discrimination not given: ",
+             Escaped(question.discrimination_note), "</span>");
     }
     html_ += "</td></tr>\n";
   }
@@ -424,30 +455,29 @@ class PageWriter {
          "an answer that nobody ticked."},
     };
     for (const auto& [term, definition] : definitions) {
-      html_ += "<dt>" + HtmlEscaped(term) + "</dt><dd>" + HtmlEscaped(definition) + "</dd>\n";
+      Append(html_, "<dt>", Escaped(term), "</dt><dd>", Escaped(definition), "</dd>\n");
     }
     html_ += "</dl>\n</section>\n";
   }
 
-  static std::string NumberCell(const std::string& text, double value) {
-    return "<td class=\"number\" data-value=\"" + FormatFixed(value, 6) + "\">" + text + "</td>";
+  // A number cell with the value the script sorts the column by.
+  void NumberCell(std::string_view text, double value) {
+    Append(html_, "<td class=\"number\" data-value=\"", FixedText(value, 6), "\">", text, "</td>");
   }
 
-  static std::string Line(double x1, double y1, double x2, double y2, std::string_view kind) {
-    return "<line class=\"" + std::string(kind) + "\" x1=\"" + FormatFixed(x1, 1) + "\" y1=\"" +
-           FormatFixed(y1, 1) + "\" x2=\"" + FormatFixed(x2, 1) + "\" y2=\"" + FormatFixed(y2, 1) +
-           "\"/>\n";
+  void Line(double x1, double y1, double x2, double y2, std::string_view kind) {
+    Append(html_, "<line class=\"", kind, "\" x1=\"", FixedText(x1, 1), "\" y1=\"",
+           FixedText(y1, 1), "\" x2=\"", FixedText(x2, 1), "\" y2=\"", FixedText(y2, 1), "\"/>\n");
   }
 
-  static std::string Rect(double x, double y, double width, double height, std::string_view kind) {
-    return "<rect class=\"" + std::string(kind) + "\" x=\"" + FormatFixed(x, 1) + "\" y=\"" +
-           FormatFixed(y, 1) + "\" width=\"" + FormatFixed(width, 1) + "\" height=\"" +
-           FormatFixed(height, 1) + "\"/>\n";
+  void Rect(double x, double y, double width, double height, std::string_view kind) {
+    Append(html_, "<rect class=\"", kind, "\" x=\"", FixedText(x, 1), "\" y=\"", FixedText(y, 1),
+           "\" width=\"", FixedText(width, 1), "\" height=\"", FixedText(height, 1), "\"/>\n");
   }
 
-  static std::string Text(double x, double y, const std::string& text, std::string_view anchor) {
-    return "<text x=\"" + FormatFixed(x, 1) + "\" y=\"" + FormatFixed(y, 1) + "\" text-anchor=\"" +
-           std::string(anchor) + "\">" + HtmlEscaped(text) + "</text>\n";
+  void Text(double x, double y, std::string_view text, std::string_view anchor) {
+    Append(html_, "<text x=\"", FixedText(x, 1), "\" y=\"", FixedText(y, 1), "\" text-anchor=\"",
+           anchor, "\">", Escaped(text), "</text>\n");
   }
 
   std::string html_;
@@ -462,35 +492,47 @@ std::string StatsPage(const std::vector<BankNumbers>& banks, const PageSources& 
 
 std::string QuestionsCsv(const std::vector<BankNumbers>& banks) {
   std::size_t most_answers = 4;
+  std::size_t estimated_size = 1024;
   for (const BankNumbers& bank : banks) {
     for (const QuestionNumbers& question : bank.questions) {
       most_answers = std::max(most_answers, question.answers.size());
+      // The numbers and separators of a row, and its texts.
+      estimated_size += 128 + bank.table.size() + question.text.size();
+      for (const AnswerNumbers& answer : question.answers) estimated_size += answer.text.size();
+      for (const std::string& flag : question.flags) estimated_size += flag.size() + 2;
     }
   }
-  std::string csv =
+  std::string csv;
+  csv.reserve(estimated_size);
+  csv +=
       "\xEF\xBB\xBF"
       "Bank,Record,Question,Given,Boxes right %,Fully right %,Discrimination,Flags";
   for (std::size_t i = 1; i <= most_answers; ++i) {
-    const std::string answer = "Answer " + std::to_string(i);
-    csv += "," + answer + "," + answer + " correct," + answer + " ticked," + answer + " shown";
+    const NumberText answer = IntegerText(static_cast<std::int64_t>(i));
+    Append(csv, ",Answer ", answer, ",Answer ", answer, " correct,Answer ", answer,
+           " ticked,Answer ", answer, " shown");
   }
   csv += "\r\n";
+  std::string flags;
   for (const BankNumbers& bank : banks) {
     for (const QuestionNumbers& question : bank.questions) {
-      std::string flags;
-      for (const std::string& flag : question.flags) flags += (flags.empty() ? "" : "; ") + flag;
-      csv += CsvText(bank.table) + "," + std::to_string(question.record_no) + "," +
-             CsvText(question.text) + "," + std::to_string(question.given) + "," +
-             FormatFixed(question.box_facility, 1) + "," + FormatFixed(question.full_facility, 1) +
-             "," + (question.discrimination ? FormatFixed(*question.discrimination, 2) : "") + "," +
-             CsvText(flags);
+      AppendCsvText(csv, bank.table);
+      Append(csv, ",", IntegerText(question.record_no), ",");
+      AppendCsvText(csv, question.text);
+      Append(csv, ",", IntegerText(question.given), ",", FixedText(question.box_facility, 1), ",",
+             FixedText(question.full_facility, 1), ",");
+      if (question.discrimination) Append(csv, FixedText(*question.discrimination, 2));
+      csv += ',';
+      flags.clear();
+      for (const std::string& flag : question.flags) Append(flags, flags.empty() ? "" : "; ", flag);
+      AppendCsvText(csv, flags);
       for (std::size_t i = 0; i < most_answers; ++i) {
         if (i < question.answers.size()) {
           const AnswerNumbers& answer = question.answers[i];
-          // The comma apart: GCC 12 at -O3 takes "," + std::string for an overlapping copy.
           csv += ',';
-          csv += CsvText(answer.text) + "," + (answer.correct ? "yes" : "no") + "," +
-                 std::to_string(answer.ticked) + "," + std::to_string(answer.shown);
+          AppendCsvText(csv, answer.text);
+          Append(csv, answer.correct ? ",yes," : ",no,", IntegerText(answer.ticked), ",",
+                 IntegerText(answer.shown));
         } else {
           csv += ",,,,";
         }

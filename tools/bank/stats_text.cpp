@@ -1,71 +1,141 @@
 #include "bank/stats_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "formats/text.h"
 
 namespace bank {
-std::string FormatFixed(double value, int decimals) {
-  if (!std::isfinite(value)) return "-";
-  char text[64];
+namespace {
+
+// What a byte becomes in HTML text or in an attribute value; empty when it stays as it is.
+constexpr std::string_view HtmlReference(char byte) {
+  switch (byte) {
+    case '&':
+      return "&amp;";
+    case '<':
+      return "&lt;";
+    case '>':
+      return "&gt;";
+    case '"':
+      return "&quot;";
+    case '\'':
+      return "&#39;";
+    default:
+      return {};
+  }
+}
+
+constexpr bool IsLineBreakOrTab(char byte) {
+  return byte == '\r' || byte == '\n' || byte == '\t';
+}
+
+// Appends `text` with every byte that `replacement` gives a text for replaced by that text; the
+// runs of bytes between them are copied whole.
+template <typename Replacement>
+void AppendReplaced(std::string& out, std::string_view text, Replacement replacement) {
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const std::string_view replaced = replacement(text[i]);
+    if (replaced.empty()) continue;
+    out.append(text.substr(run, i - run));
+    out.append(replaced);
+    run = i + 1;
+  }
+  out.append(text.substr(run));
+}
+
+constexpr std::string_view kEllipsis = "\xE2\x80\xA6";  // …
+
+// The part of `text` that a text start shows: all of it, or its first `max_bytes` bytes less a
+// UTF-8 character cut in two.
+std::string_view TextStartPart(std::string_view text, std::size_t max_bytes) {
+  if (text.size() <= max_bytes) return text;
+  std::size_t end = max_bytes;
+  while (end > 0 && formats::IsUtf8Continuation(text[end])) --end;
+  return text.substr(0, end);
+}
+
+}  // namespace
+
+NumberText FixedText(double value, int decimals) {
+  NumberText number;
+  char* const text = number.text_;
+  if (!std::isfinite(value)) {
+    text[0] = '-';
+    number.size_ = 1;
+    return number;
+  }
   // As printf's "%.*f" writes it, without the cost of its general formatting.
   const auto [end, error] =
-      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-  std::string result = error == std::errc() ? std::string(text, end) : std::string();
-  if (error != std::errc()) {
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    result = text;
+      std::to_chars(text, text + NumberText::kCapacity, value, std::chars_format::fixed, decimals);
+  if (error == std::errc()) {
+    number.size_ = static_cast<std::size_t>(end - text);
+  } else {
+    std::snprintf(text, NumberText::kCapacity, "%.*f", decimals, value);
+    number.size_ = std::strlen(text);
   }
-  if (result.starts_with('-') && result.find_first_not_of("-0.") == std::string::npos) {
-    result.erase(0, 1);
+  const std::string_view written(text, number.size_);
+  if (written.starts_with('-') && written.find_first_not_of("-0.") == std::string_view::npos) {
+    // A negative value rounded to zero.
+    std::memmove(text, text + 1, --number.size_);
   }
-  return result;
+  return number;
+}
+
+std::string FormatFixed(double value, int decimals) {
+  return std::string(std::string_view(FixedText(value, decimals)));
+}
+
+NumberText PercentText(double value) {
+  NumberText number = FixedText(value, 1);
+  number.text_[number.size_++] = '%';
+  return number;
+}
+
+NumberText IntegerText(std::int64_t value) {
+  NumberText number;
+  // 20 digits and a sign at most: to_chars cannot fail here.
+  const auto result = std::to_chars(number.text_, number.text_ + NumberText::kCapacity, value);
+  number.size_ = static_cast<std::size_t>(result.ptr - number.text_);
+  return number;
 }
 
 std::string TextStart(std::string_view text, std::size_t max_bytes) {
   std::string start;
-  bool cut = false;
-  if (text.size() > max_bytes) {
-    std::size_t end = max_bytes;
-    while (end > 0 && formats::IsUtf8Continuation(text[end])) --end;
-    text = text.substr(0, end);
-    cut = true;
-  }
-  start.reserve(text.size() + 3);
-  for (char byte : text) {
-    start += byte == '\r' || byte == '\n' || byte == '\t' ? ' ' : byte;
-  }
-  if (cut) start += "\xE2\x80\xA6";  // …
+  start.reserve(std::min(text.size(), max_bytes) + kEllipsis.size());
+  AppendTextStart(start, text, max_bytes);
   return start;
+}
+
+void AppendTextStart(std::string& out, std::string_view text, std::size_t max_bytes) {
+  const std::string_view part = TextStartPart(text, max_bytes);
+  AppendReplaced(out, part, [](char byte) {
+    return IsLineBreakOrTab(byte) ? std::string_view(" ") : std::string_view();
+  });
+  if (part.size() < text.size()) out.append(kEllipsis);
 }
 
 std::string HtmlEscaped(std::string_view text) {
   std::string escaped;
   escaped.reserve(text.size());
-  for (char byte : text) {
-    switch (byte) {
-      case '&':
-        escaped += "&amp;";
-        break;
-      case '<':
-        escaped += "&lt;";
-        break;
-      case '>':
-        escaped += "&gt;";
-        break;
-      case '"':
-        escaped += "&quot;";
-        break;
-      case '\'':
-        escaped += "&#39;";
-        break;
-      default:
-        escaped += byte;
-    }
-  }
+  AppendHtmlEscaped(escaped, text);
   return escaped;
+}
+
+void AppendHtmlEscaped(std::string& out, std::string_view text) {
+  AppendReplaced(out, text, HtmlReference);
+}
+
+void AppendHtmlTextStart(std::string& out, std::string_view text, std::size_t max_bytes) {
+  const std::string_view part = TextStartPart(text, max_bytes);
+  AppendReplaced(out, part, [](char byte) {
+    return IsLineBreakOrTab(byte) ? std::string_view(" ") : HtmlReference(byte);
+  });
+  if (part.size() < text.size()) out.append(kEllipsis);
 }
 
 }  // namespace bank

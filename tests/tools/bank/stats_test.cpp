@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <random>
+#include <tuple>
 
+#include "bank/results_log.h"
 #include "bank/stats_folder.h"
 #include "bank/stats_numbers.h"
 #include "bank/stats_report.h"
@@ -573,6 +576,56 @@ TEST(StatsTest, AMissingFolderIsAnError) {
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.err,
             "zorvikan-bank stats: error: " + (folder / "nowhere").string() + ": not a folder\n");
+}
+
+TEST(StatsTest, CellTextsAreFormattedCutEscapedAndCautioned) {
+  const std::tuple<double, int, const char*> numbers[] = {
+      {200.0 / 3, 1, "66.7"}, {-0.04, 1, "0.0"}, {-0.06, 1, "-0.1"},  {2.5, 0, "2"},
+      {0.125, 2, "0.12"},     {NAN, 1, "-"},     {-INFINITY, 2, "-"},
+  };
+  for (const auto& [value, decimals, text] : numbers) {
+    EXPECT_EQ(bank::FormatFixed(value, decimals), text) << value;
+  }
+  EXPECT_EQ(std::string_view(bank::PercentText(-0.04)), "0.0%");
+
+  // The start of a text, and the same HTML-escaped in one pass.
+  const std::tuple<const char*, std::size_t, const char*> starts[] = {
+      {"a\tb\r\nc", 80, "a b  c"},
+      {"abcdefghij", 8, "abcdefgh\xE2\x80\xA6"},
+      {"abcdefg\xC3\xA9", 8, "abcdefg\xE2\x80\xA6"},  // é is not cut in two
+      {"abcdefgh", 8, "abcdefgh"},
+      {"<a & 'b'>\n\"c\"", 80, "<a & 'b'> \"c\""},
+      {"&&&&&&&&&&", 8, "&&&&&&&&\xE2\x80\xA6"},
+  };
+  for (const auto& [text, max_bytes, start] : starts) {
+    EXPECT_EQ(bank::TextStart(text, max_bytes), start);
+    std::string escaped = "|";
+    bank::AppendHtmlTextStart(escaped, text, max_bytes);
+    EXPECT_EQ(escaped, "|" + bank::HtmlEscaped(start)) << text;
+  }
+  EXPECT_EQ(bank::HtmlEscaped("<a & 'b'> \"c\""), "&lt;a &amp; &#39;b&#39;&gt; &quot;c&quot;");
+
+  const std::pair<const char*, const char*> csv_cells[] = {
+      {"", ""},
+      {"plain", "plain"},
+      {"=1+2", "'=1+2"},
+      {"-5", "'-5"},
+      {"@", "'@"},
+      {"\tx", "'\tx"},
+      {"\rx", "\"'\rx\""},
+      {" lead", "\" lead\""},
+      {"trail ", "\"trail \""},
+      {"+trail ", "\"'+trail \""},
+      {"  ", "\"  \""},
+      {"a,\"b\"", "\"a,\"\"b\"\"\""},
+      {"x\ny", "\"x\ny\""},
+  };
+  for (const auto& [text, cell] : csv_cells) {
+    EXPECT_EQ(bank::CsvText(text), cell) << text;
+    std::string row = "x,";
+    bank::AppendCsvText(row, text);
+    EXPECT_EQ(row, std::string("x,") + cell);
+  }
 }
 
 TEST(StatsTest, ReportFileNames) {
