@@ -48,6 +48,48 @@ void AppendReplaced(std::string& out, std::string_view text, Replacement replace
   out.append(text.substr(run));
 }
 
+// printf's "%.*f" writes the exact binary value rounded to `decimals` digits, a tie to the even
+// digit; std::to_chars too, at a cost a page of a few thousand numbers notices. The same digits
+// come from rounding value × 10^decimals to an integer: multiplied by an exact power of ten, the
+// value is rounded to the nearest double, and rounding keeps the order of numbers, so a product
+// other than a half lies on the same side of it as the exact product. A half can be a tie or the
+// rounding of a product beside it: there to_chars decides.
+constexpr double kExactPowersOfTen[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+// Up to here every half is a double, and the digits are few.
+constexpr double kMaxScaled = 1099511627776.0;  // 2^40
+
+// Writes `value` as "%.*f" would, where the rounded product decides, and returns the size
+// written (a few bytes); 0 where it does not decide. A value rounded to zero has no sign.
+std::size_t WriteRoundedFixed(double value, int decimals, char* text) {
+  if (decimals < 0 || decimals >= static_cast<int>(std::size(kExactPowersOfTen))) return 0;
+  const double scaled = std::abs(value) * kExactPowersOfTen[decimals];
+  if (!(scaled < kMaxScaled)) return 0;
+  const double whole = std::floor(scaled);
+  const double fraction = scaled - whole;
+  if (fraction == 0.5) return 0;
+  const auto rounded = static_cast<std::uint64_t>(fraction > 0.5 ? whole + 1 : whole);
+  // The digits, after room for the zeros that put one before the point: 5 at two decimals is
+  // "0.05".
+  constexpr std::size_t kMostZeros = std::size(kExactPowersOfTen);
+  char buffer[kMostZeros + 24];
+  char* const first_digit = buffer + kMostZeros;
+  char* const end = std::to_chars(first_digit, buffer + sizeof buffer, rounded).ptr;
+  const auto digit_count = static_cast<std::size_t>(end - first_digit);
+  const auto fraction_digits = static_cast<std::size_t>(decimals);
+  char* const first =
+      first_digit - (digit_count <= fraction_digits ? fraction_digits + 1 - digit_count : 0);
+  std::fill(first, first_digit, '0');
+  char* const point = end - fraction_digits;
+  char* out = text;
+  if (value < 0 && rounded != 0) *out++ = '-';
+  out = std::copy(first, point, out);
+  if (fraction_digits > 0) {
+    *out++ = '.';
+    out = std::copy(point, end, out);
+  }
+  return static_cast<std::size_t>(out - text);
+}
+
 constexpr std::string_view kEllipsis = "\xE2\x80\xA6";  // …
 
 // The part of `text` that a text start shows: all of it, or its first `max_bytes` bytes less a
@@ -69,6 +111,8 @@ NumberText FixedText(double value, int decimals) {
     number.size_ = 1;
     return number;
   }
+  number.size_ = WriteRoundedFixed(value, decimals, text);
+  if (number.size_ > 0) return number;
   // As printf's "%.*f" writes it, without the cost of its general formatting.
   const auto [end, error] =
       std::to_chars(text, text + NumberText::kCapacity, value, std::chars_format::fixed, decimals);

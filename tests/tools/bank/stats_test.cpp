@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
+#include <numeric>
 #include <random>
 #include <tuple>
 
@@ -626,6 +628,54 @@ TEST(StatsTest, CellTextsAreFormattedCutEscapedAndCautioned) {
     bank::AppendCsvText(row, text);
     EXPECT_EQ(row, std::string("x,") + cell);
   }
+}
+
+// FormatFixed writes what printf writes, the near halves and the exact ones included.
+TEST(StatsTest, FixedDecimalsAreThoseOfPrintf) {
+  std::mt19937_64 random(13);
+  std::uniform_real_distribution<double> share(-1, 1);
+  for (int i = 0; i < 20000; ++i) {
+    const int decimals = static_cast<int>(random() % 8);
+    const double magnitude = std::pow(10.0, static_cast<double>(random() % 14) - 3);
+    const double value = share(random) * magnitude;
+    const double half = (std::floor(value * 100) + 0.5) / 100;
+    for (const double number :
+         {value, half, std::nextafter(half, 1.0), std::nextafter(half, -1.0)}) {
+      char printed[64];
+      std::snprintf(printed, sizeof printed, "%.*f", decimals, number);
+      const std::string_view expected(printed[0] == '-' &&
+                                              std::string_view(printed).find_first_not_of("-0.") ==
+                                                  std::string_view::npos
+                                          ? printed + 1
+                                          : printed);
+      ASSERT_EQ(bank::FormatFixed(number, decimals), expected) << number << " " << decimals;
+    }
+  }
+}
+
+// The spread sums its values in sorted order, whichever way it sorts them.
+TEST(StatsTest, TheSpreadIsThatOfTheSortedValues) {
+  std::mt19937_64 random(5);
+  std::vector<double> values = {-0.0, 0.0, -0.0, -1e-300, 1e-300, -1e6, 1e6, -2.5};
+  while (values.size() < 3000) {
+    const double value = static_cast<double>(random() % 2000) / 10 - 50;
+    values.push_back(value);
+    if (values.size() % 3 == 0) values.push_back(value * (1 + 1e-15));
+  }
+  values.resize(3000);  // an even count: the median is the mean of the middle two
+  std::vector<double> sorted = values;
+  std::sort(sorted.begin(), sorted.end());
+  const double count = static_cast<double>(sorted.size());
+  const double mean = std::accumulate(sorted.begin(), sorted.end(), 0.0) / count;
+  double squares = 0;
+  for (const double value : sorted) squares += (value - mean) * (value - mean);
+
+  const bank::Spread spread = bank::SpreadOf(values);
+  EXPECT_EQ(spread.minimum, sorted.front());
+  EXPECT_EQ(spread.maximum, sorted.back());
+  EXPECT_EQ(spread.median, (sorted[sorted.size() / 2 - 1] + sorted[sorted.size() / 2]) / 2);
+  EXPECT_EQ(spread.mean, mean);
+  EXPECT_EQ(*spread.deviation, std::sqrt(squares / (count - 1)));
 }
 
 TEST(StatsTest, ReportFileNames) {
