@@ -110,6 +110,7 @@ QuestionNumbers QuestionNumbersOf(const QuestionTally& tally) {
   numbers.given = tally.given;
   numbers.box_facility = Percent(tally.matched_boxes, 4 * tally.given);
   numbers.full_facility = Percent(tally.fully_right, tally.given);
+  numbers.answers.reserve(tally.answers.size());
   for (const AnswerTally& answer : tally.answers) {
     numbers.answers.push_back({answer.text, answer.correct, answer.shown, answer.ticked,
                                Percent(answer.ticked, answer.shown)});
@@ -192,6 +193,9 @@ BankNumbers ComputeBankNumbers(const BankTally& tally) {
   numbers.tests = static_cast<std::int64_t>(tests.size());
   numbers.reports = tally.Reports();
   std::vector<double> box, full, middle, grade, seconds;
+  for (std::vector<double>* values : {&box, &full, &middle, &grade, &seconds}) {
+    values->reserve(tests.size());
+  }
   for (const TestResult& test : tests) {
     box.push_back(test.box_percent);
     full.push_back(test.full_percent);
@@ -212,6 +216,7 @@ BankNumbers ComputeBankNumbers(const BankTally& tally) {
   if (numbers.scale_max != 0) numbers.grade = SpreadOf(std::move(grade));
   if (!seconds.empty()) numbers.seconds = SpreadOf(std::move(seconds));
 
+  numbers.questions.reserve(tally.Questions().size());
   for (const QuestionTally& question : tally.Questions()) {
     numbers.questions.push_back(QuestionNumbersOf(question));
   }

@@ -1,6 +1,7 @@
 #include "bank/stats_text.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -11,35 +12,38 @@
 namespace bank {
 namespace {
 
-// What a byte becomes in HTML text or in an attribute value; empty when it stays as it is.
-constexpr std::string_view HtmlReference(char byte) {
-  switch (byte) {
-    case '&':
-      return "&amp;";
-    case '<':
-      return "&lt;";
-    case '>':
-      return "&gt;";
-    case '"':
-      return "&quot;";
-    case '\'':
-      return "&#39;";
-    default:
-      return {};
+// What each byte becomes, by its value; empty for a byte that stays as it is. A table, so that
+// the many bytes that stay cost one look-up each.
+using ByteReplacements = std::array<std::string_view, 256>;
+
+constexpr ByteReplacements Replacements(bool html_references, bool blanks) {
+  ByteReplacements replacements{};
+  const auto at = [&replacements](char byte) -> std::string_view& {
+    return replacements[static_cast<unsigned char>(byte)];
+  };
+  if (html_references) {
+    at('&') = "&amp;";
+    at('<') = "&lt;";
+    at('>') = "&gt;";
+    at('"') = "&quot;";
+    at('\'') = "&#39;";
   }
+  if (blanks) at('\r') = at('\n') = at('\t') = " ";
+  return replacements;
 }
 
-constexpr bool IsLineBreakOrTab(char byte) {
-  return byte == '\r' || byte == '\n' || byte == '\t';
-}
+// HTML text or an attribute value.
+constexpr ByteReplacements kHtmlReferences = Replacements(true, false);
+// The start of a text for a cell: line breaks and tabs become blanks.
+constexpr ByteReplacements kBlanks = Replacements(false, true);
+constexpr ByteReplacements kHtmlReferencesAndBlanks = Replacements(true, true);
 
-// Appends `text` with every byte that `replacement` gives a text for replaced by that text; the
-// runs of bytes between them are copied whole.
-template <typename Replacement>
-void AppendReplaced(std::string& out, std::string_view text, Replacement replacement) {
+// Appends `text` with its bytes replaced as `replacements` says; the runs of bytes between the
+// replaced ones are copied whole.
+void AppendReplaced(std::string& out, std::string_view text, const ByteReplacements& replacements) {
   std::size_t run = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const std::string_view replaced = replacement(text[i]);
+    const std::string_view replaced = replacements[static_cast<unsigned char>(text[i])];
     if (replaced.empty()) continue;
     out.append(text.substr(run, i - run));
     out.append(replaced);
@@ -60,32 +64,30 @@ constexpr double kMaxScaled = 1099511627776.0;  // 2^40
 
 // Writes `value` as "%.*f" would, where the rounded product decides, and returns the size
 // written (a few bytes); 0 where it does not decide. A value rounded to zero has no sign.
-std::size_t WriteRoundedFixed(double value, int decimals, char* text) {
+std::size_t WriteRoundedFixed(double value, int decimals, char* text, char* text_end) {
   if (decimals < 0 || decimals >= static_cast<int>(std::size(kExactPowersOfTen))) return 0;
-  const double scaled = std::abs(value) * kExactPowersOfTen[decimals];
+  const double power = kExactPowersOfTen[decimals];
+  const double scaled = std::abs(value) * power;
   if (!(scaled < kMaxScaled)) return 0;
   const double whole = std::floor(scaled);
   const double fraction = scaled - whole;
   if (fraction == 0.5) return 0;
   const auto rounded = static_cast<std::uint64_t>(fraction > 0.5 ? whole + 1 : whole);
-  // The digits, after room for the zeros that put one before the point: 5 at two decimals is
-  // "0.05".
-  constexpr std::size_t kMostZeros = std::size(kExactPowersOfTen);
-  char buffer[kMostZeros + 24];
-  char* const first_digit = buffer + kMostZeros;
-  char* const end = std::to_chars(first_digit, buffer + sizeof buffer, rounded).ptr;
-  const auto digit_count = static_cast<std::size_t>(end - first_digit);
-  const auto fraction_digits = static_cast<std::size_t>(decimals);
-  char* const first =
-      first_digit - (digit_count <= fraction_digits ? fraction_digits + 1 - digit_count : 0);
-  std::fill(first, first_digit, '0');
-  char* const point = end - fraction_digits;
+  // Divided by ten a digit at a time: a division by a constant is a multiplication.
+  std::uint64_t integer_part = rounded;
+  for (int i = 0; i < decimals; ++i) integer_part /= 10;
+  std::uint64_t decimal_part = rounded - integer_part * static_cast<std::uint64_t>(power);
   char* out = text;
   if (value < 0 && rounded != 0) *out++ = '-';
-  out = std::copy(first, point, out);
-  if (fraction_digits > 0) {
+  out = std::to_chars(out, text_end, integer_part).ptr;
+  if (decimals > 0) {
     *out++ = '.';
-    out = std::copy(point, end, out);
+    // The decimals, zeros in front included, from the last one back.
+    for (char* digit = out + decimals - 1; digit >= out; --digit) {
+      *digit = static_cast<char>('0' + decimal_part % 10);
+      decimal_part /= 10;
+    }
+    out += decimals;
   }
   return static_cast<std::size_t>(out - text);
 }
@@ -111,7 +113,7 @@ NumberText FixedText(double value, int decimals) {
     number.size_ = 1;
     return number;
   }
-  number.size_ = WriteRoundedFixed(value, decimals, text);
+  number.size_ = WriteRoundedFixed(value, decimals, text, text + NumberText::kCapacity);
   if (number.size_ > 0) return number;
   // As printf's "%.*f" writes it, without the cost of its general formatting.
   const auto [end, error] =
@@ -157,9 +159,7 @@ std::string TextStart(std::string_view text, std::size_t max_bytes) {
 
 void AppendTextStart(std::string& out, std::string_view text, std::size_t max_bytes) {
   const std::string_view part = TextStartPart(text, max_bytes);
-  AppendReplaced(out, part, [](char byte) {
-    return IsLineBreakOrTab(byte) ? std::string_view(" ") : std::string_view();
-  });
+  AppendReplaced(out, part, kBlanks);
   if (part.size() < text.size()) out.append(kEllipsis);
 }
 
@@ -171,14 +171,12 @@ std::string HtmlEscaped(std::string_view text) {
 }
 
 void AppendHtmlEscaped(std::string& out, std::string_view text) {
-  AppendReplaced(out, text, HtmlReference);
+  AppendReplaced(out, text, kHtmlReferences);
 }
 
 void AppendHtmlTextStart(std::string& out, std::string_view text, std::size_t max_bytes) {
   const std::string_view part = TextStartPart(text, max_bytes);
-  AppendReplaced(out, part, [](char byte) {
-    return IsLineBreakOrTab(byte) ? std::string_view(" ") : HtmlReference(byte);
-  });
+  AppendReplaced(out, part, kHtmlReferencesAndBlanks);
   if (part.size() < text.size()) out.append(kEllipsis);
 }
 
