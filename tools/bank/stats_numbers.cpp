@@ -140,7 +140,7 @@ double NumberOfKey(std::uint64_t key) {
 // that is no number has no place in an order: with one, std::sort decides.
 void SortNumbers(std::vector<double>& values) {
   constexpr int kBytes = 8;
-  constexpr std::size_t kFewValues = 64;
+  constexpr std::size_t kFewValues = 64;  // fewer are sorted at once, whichever way
   const std::size_t count = values.size();
   if (count < kFewValues ||
       std::any_of(values.begin(), values.end(), [](double value) { return std::isnan(value); })) {
