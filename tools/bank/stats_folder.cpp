@@ -21,8 +21,27 @@ namespace {
 
 // A warning names at most this many files or lines, then says how many more there are.
 constexpr std::size_t kMaxNamed = 10;
-// The reports that one thread reads at a time, into a tally of their own.
+// The reports that one thread reads at a time, into a tally of their own: this many at most, and
+// toward the end of the folder fewer (down to the least), so that the threads finish together.
 constexpr std::size_t kChunkReports = 128;
+constexpr std::size_t kLeastChunkReports = 16;
+
+// Where each chunk of `reports` reports ends. A chunk takes an eighth of the reports left, within
+// the bounds above. The layout depends on the number of reports alone: the numbers, whose moments
+// are merged chunk by chunk, do not depend on the threads.
+std::vector<std::size_t> ChunkEnds(std::size_t reports) {
+  std::vector<std::size_t> ends;
+  for (std::size_t end = 0; end < reports;) {
+    const std::size_t left = reports - end;
+    end += std::min(left, std::clamp(left / 8, kLeastChunkReports, kChunkReports));
+    ends.push_back(end);
+  }
+  return ends;
+}
+
+std::size_t ChunkStart(const std::vector<std::size_t>& chunk_ends, std::size_t chunk) {
+  return chunk == 0 ? 0 : chunk_ends[chunk - 1];
+}
 
 std::string Lowered(std::string_view text) {
   std::string lowered(text);
@@ -60,12 +79,14 @@ class FileBuffer {
  public:
   std::string_view Bytes() const { return {data_.get(), size_}; }
 
-  // Reads the whole file at `path` (UTF-8); returns the reason when it cannot.
-  std::optional<std::string> Read(const std::string& path) {
+  // Reads the whole file `name` in the folder whose path, ending in a separator, is
+  // `folder_prefix` (both UTF-8); returns the reason when it cannot.
+  std::optional<std::string> Read(std::string_view folder_prefix, std::string_view name) {
     size_ = 0;
+    path_.assign(folder_prefix).append(name);  // in memory reused from file to file as well
     std::error_code error;
     platform::FileStatus status;
-    platform::File file = platform::File::Open(path, platform::OpenMode::kRead, error, &status);
+    platform::File file = platform::File::Open(path_, platform::OpenMode::kRead, error, &status);
     if (error == std::errc::is_a_directory || error == std::errc::invalid_argument) {
       return "not a file";
     }
@@ -89,6 +110,7 @@ class FileBuffer {
   }
 
  private:
+  std::string path_;
   std::unique_ptr<char[]> data_;
   std::size_t capacity_ = 0;
   std::size_t size_ = 0;
@@ -192,15 +214,17 @@ class FolderReader {
   };
   using BankMap = std::map<std::string, BankTally>;
 
-  // Reads the reports on up to one thread per processor. The reports are taken in chunks of a
-  // fixed size by whichever thread is free, each chunk into banks of its own, which are merged in
-  // name order as soon as the chunks before are: the numbers depend neither on the number of
-  // threads nor on their timing, and the chunks waiting to be merged are few. Banks merged
+  // Reads the reports on up to one thread per processor. The reports are taken in chunks (of
+  // sizes fixed by their number alone) by whichever thread is free, each chunk into banks of its
+  // own, which are merged in name order as soon as the chunks before are: the numbers depend
+  // neither on the number of threads nor on their timing, and the chunks waiting to be merged are
+  // few. Banks merged
   // already take a later chunk, their counts cleared, which spares making every question and
   // answer anew for each chunk. Once the log is read, the merged chunks' reports are matched with
   // its blocks as they are merged, while the other threads read on.
   void ReadReports(const std::vector<std::string>& names) {
-    const std::size_t chunks = (names.size() + kChunkReports - 1) / kChunkReports;
+    const std::vector<std::size_t> chunk_ends = ChunkEnds(names.size());
+    const std::size_t chunks = chunk_ends.size();
     std::vector<std::optional<BankMap>> read(chunks);
     std::size_t merged = 0;             // chunks
     std::size_t accounted = 0;          // chunks, once the log is read
@@ -219,8 +243,7 @@ class FolderReader {
             CandidateReport report;
             BankMap banks;
             for (std::size_t chunk; (chunk = next_chunk++) < chunks;) {
-              const std::size_t end = std::min(names.size(), (chunk + 1) * kChunkReports);
-              for (std::size_t i = chunk * kChunkReports; i < end; ++i) {
+              for (std::size_t i = ChunkStart(chunk_ends, chunk); i < chunk_ends[chunk]; ++i) {
                 outcomes[i] = ReadReport(names[i], bytes, report, banks);
               }
               const std::scoped_lock lock(merging);
@@ -234,7 +257,9 @@ class FolderReader {
                 read[merged].reset();
               }
               if (log_read_.try_wait()) {
-                for (; accounted < merged; ++accounted) AccountChunk(accounted, names, outcomes);
+                for (; accounted < merged; ++accounted) {
+                  AccountChunk(accounted, chunk_ends, names, outcomes);
+                }
               }
               if (merged_banks.empty()) {
                 banks = {};
@@ -254,16 +279,15 @@ class FolderReader {
       if (failure) std::rethrow_exception(failure);
     }
     log_read_.wait();
-    for (; accounted < chunks; ++accounted) AccountChunk(accounted, names, outcomes);
+    for (; accounted < chunks; ++accounted) AccountChunk(accounted, chunk_ends, names, outcomes);
   }
 
   // Accounts for the reports of a chunk (a log that failed is reported instead, after the
   // reports), and frees their outcomes, which are done with. REQUIRES: the log is read.
-  void AccountChunk(std::size_t chunk, const std::vector<std::string>& names,
-                    std::vector<ReportOutcome>& outcomes) {
+  void AccountChunk(std::size_t chunk, const std::vector<std::size_t>& chunk_ends,
+                    const std::vector<std::string>& names, std::vector<ReportOutcome>& outcomes) {
     if (log_failure_) return;
-    const std::size_t end = std::min(names.size(), (chunk + 1) * kChunkReports);
-    for (std::size_t i = chunk * kChunkReports; i < end; ++i) {
+    for (std::size_t i = ChunkStart(chunk_ends, chunk); i < chunk_ends[chunk]; ++i) {
       Account(names[i], outcomes[i]);
       outcomes[i] = {};
     }
@@ -277,7 +301,7 @@ class FolderReader {
 
   ReportOutcome ReadReport(const std::string& name, FileBuffer& bytes, CandidateReport& report,
                            BankMap& banks) const {
-    if (const auto failure = bytes.Read(folder_prefix_ + name)) {
+    if (const auto failure = bytes.Read(folder_prefix_, name)) {
       return {name + ": cannot read: " + *failure, {}, Choice::kTaken};
     }
     ReportFault fault;
