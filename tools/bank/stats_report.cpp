@@ -212,12 +212,17 @@ class ReportReader {
       Fail(4, "its counts of answers are not numbers of a test");
     }
     const std::int64_t question_count = *possible / 4;
-    report.questions.clear();
-    report.questions.reserve(
-        static_cast<std::size_t>(std::min<std::int64_t>(question_count, 10000)));
-    for (std::int64_t q = 1; q <= question_count; ++q) {
-      ReadQuestion(q, report.questions.emplace_back());
+    // The questions of the report read before are overwritten rather than made anew: reading a
+    // question sets all its values, and making each anew (zeroing its boxes) showed in the
+    // profile. Only a report of more questions than any before adds some.
+    std::vector<ReportQuestion>& questions = report.questions;
+    questions.reserve(static_cast<std::size_t>(std::min<std::int64_t>(question_count, 10000)));
+    std::size_t read = 0;
+    for (std::int64_t q = 1; q <= question_count; ++q, ++read) {
+      if (read == questions.size()) questions.emplace_back();
+      ReadQuestion(q, questions[read]);
     }
+    questions.resize(read);
     if (!lines_.AtEnd()) Fail(lines_.Number() + 1, "more questions than its summary counts");
     CheckCounts(report, *matched, *fully);
   }

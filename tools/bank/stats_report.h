@@ -65,7 +65,8 @@ struct ReportFault {
 // has lines out of place, or when its question lines disagree with its own summary counts.
 // REQUIRES: `bytes` outlives the questions' texts.
 std::optional<CandidateReport> ReadCandidateReport(std::string_view bytes, ReportFault& fault);
-// The same into `report`, whose memory is reused from report to report; false with the fault.
+// The same into `report`, whose memory is reused from report to report; false with the fault
+// (the values in `report` are then of no use).
 bool ReadCandidateReport(std::string_view bytes, CandidateReport& report, ReportFault& fault);
 
 // Whether a file name is one the program gives a report: year-month-day-weekday-name-label.txt

@@ -572,6 +572,47 @@ TEST(StatsTest, AnAnswerLineOutOfShapeIsNoBoxLine) {
   }
 }
 
+// A report is read into the memory of the one read before: it reads as one read afresh, whether
+// it has more questions or fewer, also after a report that could not be read.
+TEST(StatsTest, AReportReadIntoReusedMemoryReadsAsAFreshOne) {
+  TempFolder folder;
+  const std::vector<simulation::BankQuestion> biology = BiologyBank();
+  const auto report_of = [&](const std::vector<simulation::BankQuestion>& bank,
+                             const simulation::Candidate& candidate) {
+    return simulation::MakeResultTexts(folder.DataFolder(), "biology.dbf", bank, candidate).report;
+  };
+  const std::string three = report_of(biology, SixCandidates()[2]);
+  const std::string one = report_of({biology[2]}, CandidateOf("Ed", {{true, true, false, false}}));
+  std::string question_missing = report_of(biology, SixCandidates()[4]);
+  const std::size_t second = question_missing.find("Q:2  (");
+  question_missing.erase(second, question_missing.find("Q:3  (") - second);
+
+  bank::CandidateReport reused;
+  for (const std::string& bytes : {three, one, question_missing, three, one}) {
+    bank::ReportFault fault, fresh_fault;
+    const bool read = bank::ReadCandidateReport(bytes, reused, fault);
+    const std::optional<bank::CandidateReport> fresh =
+        bank::ReadCandidateReport(bytes, fresh_fault);
+    ASSERT_EQ(read, fresh.has_value());
+    if (!read) {
+      EXPECT_EQ(fault.message, fresh_fault.message);
+      continue;
+    }
+    ASSERT_EQ(reused.questions.size(), fresh->questions.size());
+    for (std::size_t q = 0; q < reused.questions.size(); ++q) {
+      const bank::ReportQuestion& question = reused.questions[q];
+      EXPECT_EQ(question.record_no, fresh->questions[q].record_no);
+      EXPECT_EQ(question.text, fresh->questions[q].text);
+      for (std::size_t box = 0; box < 4; ++box) {
+        const bank::ReportBox& expected = fresh->questions[q].boxes[box];
+        EXPECT_EQ(question.boxes[box].correct, expected.correct);
+        EXPECT_EQ(question.boxes[box].ticked, expected.ticked);
+        EXPECT_EQ(question.boxes[box].text, expected.text);
+      }
+    }
+  }
+}
+
 TEST(StatsTest, AMissingFolderIsAnError) {
   TempFolder folder;
   const CommandResult result = RunTool({"stats", (folder / "nowhere").string()});
