@@ -39,10 +39,6 @@ std::vector<std::size_t> ChunkEnds(std::size_t reports) {
   return ends;
 }
 
-std::size_t ChunkStart(const std::vector<std::size_t>& chunk_ends, std::size_t chunk) {
-  return chunk == 0 ? 0 : chunk_ends[chunk - 1];
-}
-
 std::string Lowered(std::string_view text) {
   std::string lowered(text);
   for (char& c : lowered) {
@@ -218,20 +214,13 @@ class FolderReader {
   // sizes fixed by their number alone) by whichever thread is free, each chunk into banks of its
   // own, which are merged in name order as soon as the chunks before are: the numbers depend
   // neither on the number of threads nor on their timing, and the chunks waiting to be merged are
-  // few. Banks merged
-  // already take a later chunk, their counts cleared, which spares making every question and
-  // answer anew for each chunk. Once the log is read, the merged chunks' reports are matched with
-  // its blocks as they are merged, while the other threads read on.
+  // few. Banks merged already take a later chunk, their counts cleared, which spares making every
+  // question and answer anew for each chunk. Once the log is read, the merged chunks' reports are
+  // matched with its blocks as they are merged, while the other threads read on.
   void ReadReports(const std::vector<std::string>& names) {
-    const std::vector<std::size_t> chunk_ends = ChunkEnds(names.size());
-    const std::size_t chunks = chunk_ends.size();
-    std::vector<std::optional<BankMap>> read(chunks);
-    std::size_t merged = 0;             // chunks
-    std::size_t accounted = 0;          // chunks, once the log is read
-    std::vector<BankMap> merged_banks;  // merged already, counts cleared, for a later chunk
-    std::mutex merging;
-    std::vector<ReportOutcome> outcomes(names.size());
+    ChunkMerger merger(*this, names);
     std::atomic<std::size_t> next_chunk = 0;
+    const std::size_t chunks = merger.Chunks();
     const std::size_t workers = WorkerCount(chunks);
     std::vector<std::exception_ptr> failures(workers);
     {
@@ -243,30 +232,10 @@ class FolderReader {
             CandidateReport report;
             BankMap banks;
             for (std::size_t chunk; (chunk = next_chunk++) < chunks;) {
-              for (std::size_t i = ChunkStart(chunk_ends, chunk); i < chunk_ends[chunk]; ++i) {
-                outcomes[i] = ReadReport(names[i], bytes, report, banks);
+              for (std::size_t i = merger.FirstOf(chunk); i < merger.EndOf(chunk); ++i) {
+                merger.outcomes[i] = ReadReport(names[i], bytes, report, banks);
               }
-              const std::scoped_lock lock(merging);
-              read[chunk] = std::move(banks);
-              for (; merged < chunks && read[merged]; ++merged) {
-                for (auto& [table, bank] : *read[merged]) {
-                  Bank(table).Merge(bank);
-                  bank.ClearCounts();
-                }
-                merged_banks.push_back(std::move(*read[merged]));
-                read[merged].reset();
-              }
-              if (log_read_.try_wait()) {
-                for (; accounted < merged; ++accounted) {
-                  AccountChunk(accounted, chunk_ends, names, outcomes);
-                }
-              }
-              if (merged_banks.empty()) {
-                banks = {};
-              } else {
-                banks = std::move(merged_banks.back());
-                merged_banks.pop_back();
-              }
+              banks = merger.HandIn(chunk, std::move(banks));
             }
           } catch (...) {
             failures[w] = std::current_exception();
@@ -278,20 +247,92 @@ class FolderReader {
     for (const std::exception_ptr& failure : failures) {
       if (failure) std::rethrow_exception(failure);
     }
-    log_read_.wait();
-    for (; accounted < chunks; ++accounted) AccountChunk(accounted, chunk_ends, names, outcomes);
+    merger.AccountTheRest();
   }
 
-  // Accounts for the reports of a chunk (a log that failed is reported instead, after the
-  // reports), and frees their outcomes, which are done with. REQUIRES: the log is read.
-  void AccountChunk(std::size_t chunk, const std::vector<std::size_t>& chunk_ends,
-                    const std::vector<std::string>& names, std::vector<ReportOutcome>& outcomes) {
-    if (log_failure_) return;
-    for (std::size_t i = ChunkStart(chunk_ends, chunk); i < chunk_ends[chunk]; ++i) {
-      Account(names[i], outcomes[i]);
-      outcomes[i] = {};
+  // The chunks of reports that the threads hand in, merged in name order. The thread that hands
+  // in the next chunk to merge merges it, and the chunks after it that are in already; a chunk
+  // handed in meanwhile is left to that thread, so that no thread waits while another merges.
+  class ChunkMerger {
+   public:
+    ChunkMerger(FolderReader& reader, const std::vector<std::string>& names)
+        : reader_(reader), names_(names), chunk_ends_(ChunkEnds(names.size())) {
+      outcomes.resize(names.size());
+      handed_in_.resize(chunk_ends_.size());
     }
-  }
+
+    std::size_t Chunks() const { return chunk_ends_.size(); }
+    // Where the chunk's reports start among the names, and where they end.
+    std::size_t FirstOf(std::size_t chunk) const { return chunk == 0 ? 0 : chunk_ends_[chunk - 1]; }
+    std::size_t EndOf(std::size_t chunk) const { return chunk_ends_[chunk]; }
+
+    // Hands in the banks of a chunk, whose outcomes are set, and returns banks for the next one.
+    BankMap HandIn(std::size_t chunk, BankMap banks) {
+      std::unique_lock lock(state_);
+      handed_in_[chunk] = std::move(banks);
+      if (!merging_) {
+        merging_ = true;
+        MergeHandedIn(lock);
+        merging_ = false;
+      }
+      if (merged_banks_.empty()) return {};
+      BankMap reused = std::move(merged_banks_.back());
+      merged_banks_.pop_back();
+      return reused;
+    }
+
+    // Once every chunk is merged: matches the reports left with the log, once it is read.
+    void AccountTheRest() {
+      reader_.log_read_.wait();
+      while (accounted_ < Chunks()) Account(accounted_++);
+    }
+
+    // What became of each report, by its index among the names.
+    std::vector<ReportOutcome> outcomes;
+
+   private:
+    // Merges the chunks handed in, in order, with `lock` held only between them: this thread is
+    // the only one merging (merging_).
+    void MergeHandedIn(std::unique_lock<std::mutex>& lock) {
+      while (merged_ < Chunks() && handed_in_[merged_]) {
+        BankMap banks = std::move(*handed_in_[merged_]);
+        handed_in_[merged_].reset();
+        lock.unlock();
+        for (auto& [table, bank] : banks) {
+          reader_.Bank(table).Merge(bank);
+          bank.ClearCounts();
+        }
+        if (reader_.log_read_.try_wait()) {
+          while (accounted_ <= merged_) Account(accounted_++);
+        }
+        lock.lock();
+        ++merged_;
+        merged_banks_.push_back(std::move(banks));
+      }
+    }
+
+    // Accounts for the reports of a chunk (a log that failed is reported instead, after the
+    // reports), and frees their outcomes, which are done with. REQUIRES: the log is read.
+    void Account(std::size_t chunk) {
+      if (reader_.log_failure_) return;
+      for (std::size_t i = FirstOf(chunk); i < EndOf(chunk); ++i) {
+        reader_.Account(names_[i], outcomes[i]);
+        outcomes[i] = {};
+      }
+    }
+
+    FolderReader& reader_;
+    const std::vector<std::string>& names_;
+    const std::vector<std::size_t> chunk_ends_;
+    std::mutex state_;                               // guards the four below
+    std::vector<std::optional<BankMap>> handed_in_;  // by chunk, until merged
+    std::size_t merged_ = 0;                         // chunks
+    bool merging_ = false;                           // a thread merges the chunks handed in
+    std::vector<BankMap> merged_banks_;  // merged already, counts cleared, for a later chunk
+    // Chunks whose reports are matched with the log; changed by the merging thread alone, and
+    // after the threads are done.
+    std::size_t accounted_ = 0;
+  };
 
   static std::size_t WorkerCount(std::size_t chunks) {
     constexpr std::size_t kMaxWorkers = 8;
