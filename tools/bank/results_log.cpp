@@ -1,6 +1,5 @@
 #include "bank/results_log.h"
 
-#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -102,11 +101,8 @@ void AppendCsvText(std::string& csv, std::string_view text) {
   const std::string_view apostrophe = formula_like ? "'" : "";
   // Quoted when it holds a separator, a quote or a line break, or when a reader that trims
   // blanks would lose its first or last one.
-  const char first = formula_like ? '\'' : text.empty() ? '\0' : text.front();
-  const bool quoted =
-      std::any_of(text.begin(), text.end(),
-                  [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; }) ||
-      first == ' ' || (!text.empty() && text.back() == ' ');
+  const bool quoted = text.find_first_of(",\"\r\n") != std::string_view::npos ||
+                      text.starts_with(' ') || text.ends_with(' ');
   if (!quoted) {
     csv.append(apostrophe);
     csv.append(text);

@@ -217,12 +217,12 @@ class ReportReader {
     // profile. Only a report of more questions than any before adds some.
     std::vector<ReportQuestion>& questions = report.questions;
     questions.reserve(static_cast<std::size_t>(std::min<std::int64_t>(question_count, 10000)));
-    std::size_t read = 0;
-    for (std::int64_t q = 1; q <= question_count; ++q, ++read) {
-      if (read == questions.size()) questions.emplace_back();
-      ReadQuestion(q, questions[read]);
+    for (std::int64_t q = 1; q <= question_count; ++q) {
+      const auto index = static_cast<std::size_t>(q - 1);
+      if (index == questions.size()) questions.emplace_back();
+      ReadQuestion(q, questions[index]);
     }
-    questions.resize(read);
+    questions.resize(static_cast<std::size_t>(question_count));
     if (!lines_.AtEnd()) Fail(lines_.Number() + 1, "more questions than its summary counts");
     CheckCounts(report, *matched, *fully);
   }

@@ -103,6 +103,15 @@ std::string_view TextStartPart(std::string_view text, std::size_t max_bytes) {
   return text.substr(0, end);
 }
 
+// Appends the start of `text` (see TextStartPart), its bytes replaced as `replacements` says, and
+// "…" where it is cut.
+void AppendTextStart(std::string& out, std::string_view text, std::size_t max_bytes,
+                     const ByteReplacements& replacements) {
+  const std::string_view part = TextStartPart(text, max_bytes);
+  AppendReplaced(out, part, replacements);
+  if (part.size() < text.size()) out.append(kEllipsis);
+}
+
 }  // namespace
 
 NumberText FixedText(double value, int decimals) {
@@ -153,14 +162,8 @@ NumberText IntegerText(std::int64_t value) {
 std::string TextStart(std::string_view text, std::size_t max_bytes) {
   std::string start;
   start.reserve(std::min(text.size(), max_bytes) + kEllipsis.size());
-  AppendTextStart(start, text, max_bytes);
+  AppendTextStart(start, text, max_bytes, kBlanks);
   return start;
-}
-
-void AppendTextStart(std::string& out, std::string_view text, std::size_t max_bytes) {
-  const std::string_view part = TextStartPart(text, max_bytes);
-  AppendReplaced(out, part, kBlanks);
-  if (part.size() < text.size()) out.append(kEllipsis);
 }
 
 std::string HtmlEscaped(std::string_view text) {
@@ -175,9 +178,7 @@ void AppendHtmlEscaped(std::string& out, std::string_view text) {
 }
 
 void AppendHtmlTextStart(std::string& out, std::string_view text, std::size_t max_bytes) {
-  const std::string_view part = TextStartPart(text, max_bytes);
-  AppendReplaced(out, part, kHtmlReferencesAndBlanks);
-  if (part.size() < text.size()) out.append(kEllipsis);
+  AppendTextStart(out, text, max_bytes, kHtmlReferencesAndBlanks);
 }
 
 }  // namespace bank

@@ -42,8 +42,6 @@ NumberText IntegerText(std::int64_t value);
 // than `max_bytes` is cut (never inside a UTF-8 character) and ends with "…".
 inline constexpr std::size_t kTextStartBytes = 80;
 std::string TextStart(std::string_view text, std::size_t max_bytes = kTextStartBytes);
-void AppendTextStart(std::string& out, std::string_view text,
-                     std::size_t max_bytes = kTextStartBytes);
 
 // The text with & < > " ' written as character references.
 std::string HtmlEscaped(std::string_view text);
