@@ -148,6 +148,9 @@ int main(int argc, char** argv) {
   const bench::WorkFolder work(argc, argv, "zorvik-stats");
   const std::filesystem::path& folder = work.path();
   std::vector<std::filesystem::path> files = WriteFolder(folder);
+  // The files just written go to the disk before anything is measured: the kernel writing them
+  // back meanwhile would take a processor from whichever side it meets.
+  ::sync();
   std::sort(files.begin(), files.end());
 
   const bool peak_reset = ResetPeak();
