@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <compare>
 #include <exception>
 #include <latch>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
-#include <unordered_map>
 #include <utility>
 
 #include "bank/file_bytes.h"
@@ -112,6 +112,82 @@ class FileBuffer {
   std::size_t size_ = 0;
 };
 
+// The tests of the results log, each found again by its report through the report's match key
+// (MatchKeyOf). The keys are kept back to back in one text and found through their hashes, sorted
+// once the log is read: a map of a node and two allocations per block took longer to build,
+// search and free than the log took to read.
+class LogTests {
+ public:
+  struct Test {
+    std::string table;
+    TestResult test;
+    bool selected = false;  // chosen by the bank and the dates
+    bool matched = false;   // its report has been read
+  };
+
+  // While the log is read.
+  void Add(const TestSummary& summary, Test test) {
+    const std::size_t start = keys_.size();
+    AppendMatchKey(summary, keys_);
+    key_spans_.push_back({start, keys_.size() - start});
+    tests_.push_back(std::move(test));
+  }
+
+  // Once every block is added, before any is matched.
+  void Index() {
+    by_hash_.reserve(tests_.size());
+    for (std::size_t i = 0; i < tests_.size(); ++i) by_hash_.push_back({HashOf(KeyOf(i)), i});
+    std::sort(by_hash_.begin(), by_hash_.end());
+    unmatched_ = tests_.size();
+  }
+
+  // Marks a test of this key as matched, the last one added of those not matched yet (equal keys
+  // are equal tests); false when there is none.
+  bool Match(std::string_view key) {
+    const std::size_t hash = HashOf(key);
+    const auto first = std::lower_bound(by_hash_.begin(), by_hash_.end(), Entry{hash, 0});
+    for (auto it = std::upper_bound(first, by_hash_.end(), Entry{hash, tests_.size()});
+         it != first;) {
+      Test& test = tests_[(--it)->index];
+      if (!test.matched && KeyOf(it->index) == key) {
+        test.matched = true;
+        --unmatched_;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // The tests that no report has matched, in the order of the log.
+  template <typename Visit>
+  void ForEachUnmatched(Visit visit) const {
+    for (std::size_t i = 0; unmatched_ > 0 && i < tests_.size(); ++i) {
+      if (!tests_[i].matched) visit(tests_[i]);
+    }
+  }
+
+ private:
+  struct Entry {
+    std::size_t hash;
+    std::size_t index;  // in tests_
+    auto operator<=>(const Entry&) const = default;
+  };
+  struct Span {
+    std::size_t start, size;
+  };
+
+  static std::size_t HashOf(std::string_view key) { return std::hash<std::string_view>{}(key); }
+  std::string_view KeyOf(std::size_t index) const {
+    return std::string_view(keys_).substr(key_spans_[index].start, key_spans_[index].size);
+  }
+
+  std::vector<Test> tests_;
+  std::string keys_;
+  std::vector<Span> key_spans_;  // by test
+  std::vector<Entry> by_hash_;   // sorted
+  std::size_t unmatched_ = 0;
+};
+
 class FolderReader {
  public:
   FolderReader(const std::filesystem::path& folder, const FolderSelection& selection)
@@ -133,12 +209,9 @@ class FolderReader {
     }
     if (log_failure_) std::rethrow_exception(log_failure_);
     // The log's tests without a report count from the log (usually every block has its report).
-    for (auto it = log_tests_.begin(); log_tests_unmatched_ > 0 && it != log_tests_.end(); ++it) {
-      for (const LogTest& left : it->second) {
-        if (left.selected) Bank(left.table).AddTest(left.test);
-        --log_tests_unmatched_;
-      }
-    }
+    log_tests_.ForEachUnmatched([this](const LogTests::Test& left) {
+      if (left.selected) Bank(left.table).AddTest(left.test);
+    });
     WarnAboutLeftOut();
     for (auto& [table, bank] : banks_) tally_.banks.push_back(std::move(bank));
     return std::move(tally_);
@@ -189,11 +262,11 @@ class FolderReader {
       ++tally_.log_blocks;
       const Choice choice = Choose(row.table, *test);
       Count(choice);
-      log_tests_[MatchKeyOf(row)].push_back({row.table, *test, choice == Choice::kTaken});
-      ++log_tests_unmatched_;
+      log_tests_.Add(row, {row.table, *test, choice == Choice::kTaken});
     };
     // The cut blocks are gathered here.
     ReadResultsLog(bytes, on_row, [](const SourceWarning&) {});
+    log_tests_.Index();
     if (bad_blocks > 0) {
       tally_.warnings.push_back(log.string() + ": " +
                                 Counted(bad_blocks, "block is", "blocks are") +
@@ -377,13 +450,7 @@ class FolderReader {
       return;
     }
     // The log block of the same test has its report now: the test counts once.
-    bool in_log = false;
-    const auto waiting = log_tests_.find(outcome.match_key);
-    if (waiting != log_tests_.end() && !waiting->second.empty()) {
-      waiting->second.pop_back();
-      --log_tests_unmatched_;
-      in_log = true;
-    }
+    const bool in_log = log_tests_.Match(outcome.match_key);
     if (outcome.choice == Choice::kOtherBank) other_bank_.push_back(name);
     if (outcome.choice != Choice::kTaken) {
       if (!in_log) Count(outcome.choice);
@@ -432,12 +499,6 @@ class FolderReader {
     }
   }
 
-  struct LogTest {
-    std::string table;
-    TestResult test;
-    bool selected = false;
-  };
-
   std::filesystem::path folder_;
   std::string folder_prefix_;  // the folder's path with a separator at its end, in UTF-8
   const FolderSelection& selection_;
@@ -445,9 +506,7 @@ class FolderReader {
   std::latch log_read_{1};  // counted down when the log is read, or has failed
   std::exception_ptr log_failure_;
   std::map<std::string, BankTally> banks_;
-  std::unordered_map<std::string, std::vector<LogTest>> log_tests_;  // by MatchKeyOf
-  // The tests in log_tests_, which no report has matched yet.
-  std::size_t log_tests_unmatched_ = 0;
+  LogTests log_tests_;
   std::vector<std::string> unreadable_, other_bank_, not_in_log_;
 };
 

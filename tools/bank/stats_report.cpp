@@ -359,16 +359,19 @@ bool SkipDash(std::string_view& text) {
 
 }  // namespace
 
+void AppendMatchKey(const TestSummary& summary, std::string& out) {
+  for (const std::string* value : results_log::AllValues(summary)) {
+    out += *value;
+    out += '\n';
+  }
+}
+
 std::string MatchKeyOf(const TestSummary& summary) {
-  const auto values = results_log::AllValues(summary);
   std::size_t size = 0;
-  for (const std::string* value : values) size += value->size() + 1;
+  for (const std::string* value : results_log::AllValues(summary)) size += value->size() + 1;
   std::string key;
   key.reserve(size);  // one allocation, not one per doubling
-  for (const std::string* value : values) {
-    key += *value;
-    key += '\n';
-  }
+  AppendMatchKey(summary, key);
   return key;
 }
 

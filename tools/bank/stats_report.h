@@ -29,6 +29,8 @@ using TestSummary = formats::results_log::SummaryValues;
 // One text holding every value of a log block's or a report's summary, for matching a report
 // with its log block.
 std::string MatchKeyOf(const TestSummary& summary);
+// The same, appended to `out`.
+void AppendMatchKey(const TestSummary& summary, std::string& out);
 
 struct ReportBox {
   bool correct = false;

@@ -408,6 +408,23 @@ TEST(StatsTest, ALogBlockWithoutItsReportCountsInTheResultsOnly) {
   EXPECT_EQ(numbers.box_percent.maximum, 100.0);
 }
 
+// A block written twice to the log (the same summary, to the second) is two tests, of which one
+// has its report: the report is matched with one block, and the other counts from the log.
+TEST(StatsTest, ABlockWrittenTwiceIsMatchedWithItsReportOnce) {
+  TempFolder folder;
+  WriteTest(folder, "biology.dbf", BiologyBank(), SixCandidates()[0]);
+  const std::filesystem::path log = folder / "zresults.txt";
+  const std::string block = ReadFile(log);
+  WriteTest(folder, "biology.dbf", BiologyBank(), SixCandidates()[4]);
+  std::ofstream(log, std::ios::binary | std::ios::app) << block;
+  const bank::FolderTally tally = bank::ReadDataFolder(folder.path(), {});
+  EXPECT_TRUE(tally.warnings.empty());
+  ASSERT_EQ(tally.banks.size(), 1u);
+  EXPECT_EQ(tally.banks.front().Tests().size(), 3u);
+  EXPECT_EQ(tally.banks.front().Reports(), 2);
+  EXPECT_EQ(tally.reports_used, 2);
+}
+
 // Bad input: never a crash, always a warning naming what was left out, and no number that the
 // folder does not hold.
 struct BadFolder {
