@@ -23,17 +23,17 @@ namespace {
 constexpr std::size_t kMaxNamed = 10;
 // The reports that one thread reads at a time, into a tally of their own: this many at most, and
 // toward the end of the folder fewer (down to the least), so that the threads finish together.
-constexpr std::size_t kChunkReports = 128;
-constexpr std::size_t kLeastChunkReports = 16;
+constexpr std::size_t kChunkReports = 256;
+constexpr std::size_t kLeastChunkReports = 32;
 
-// Where each chunk of `reports` reports ends. A chunk takes an eighth of the reports left, within
+// Where each chunk of `reports` reports ends. A chunk takes a quarter of the reports left, within
 // the bounds above. The layout depends on the number of reports alone: the numbers, whose moments
 // are merged chunk by chunk, do not depend on the threads.
 std::vector<std::size_t> ChunkEnds(std::size_t reports) {
   std::vector<std::size_t> ends;
   for (std::size_t end = 0; end < reports;) {
     const std::size_t left = reports - end;
-    end += std::min(left, std::clamp(left / 8, kLeastChunkReports, kChunkReports));
+    end += std::min(left, std::clamp(left / 4, kLeastChunkReports, kChunkReports));
     ends.push_back(end);
   }
   return ends;
