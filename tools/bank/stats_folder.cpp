@@ -127,9 +127,8 @@ class LogTests {
 
   // While the log is read.
   void Add(const TestSummary& summary, Test test) {
-    const std::size_t start = keys_.size();
     AppendMatchKey(summary, keys_);
-    key_spans_.push_back({start, keys_.size() - start});
+    key_ends_.push_back(keys_.size());
     tests_.push_back(std::move(test));
   }
 
@@ -138,7 +137,6 @@ class LogTests {
     by_hash_.reserve(tests_.size());
     for (std::size_t i = 0; i < tests_.size(); ++i) by_hash_.push_back({HashOf(KeyOf(i)), i});
     std::sort(by_hash_.begin(), by_hash_.end());
-    unmatched_ = tests_.size();
   }
 
   // Marks a test of this key as matched, the last one added of those not matched yet (equal keys
@@ -151,7 +149,6 @@ class LogTests {
       Test& test = tests_[(--it)->index];
       if (!test.matched && KeyOf(it->index) == key) {
         test.matched = true;
-        --unmatched_;
         return true;
       }
     }
@@ -161,7 +158,7 @@ class LogTests {
   // The tests that no report has matched, in the order of the log.
   template <typename Visit>
   void ForEachUnmatched(Visit visit) const {
-    for (std::size_t i = 0; unmatched_ > 0 && i < tests_.size(); ++i) {
+    for (std::size_t i = 0; i < tests_.size(); ++i) {
       if (!tests_[i].matched) visit(tests_[i]);
     }
   }
@@ -172,20 +169,16 @@ class LogTests {
     std::size_t index;  // in tests_
     auto operator<=>(const Entry&) const = default;
   };
-  struct Span {
-    std::size_t start, size;
-  };
-
   static std::size_t HashOf(std::string_view key) { return std::hash<std::string_view>{}(key); }
   std::string_view KeyOf(std::size_t index) const {
-    return std::string_view(keys_).substr(key_spans_[index].start, key_spans_[index].size);
+    const std::size_t start = index == 0 ? 0 : key_ends_[index - 1];
+    return std::string_view(keys_).substr(start, key_ends_[index] - start);
   }
 
   std::vector<Test> tests_;
   std::string keys_;
-  std::vector<Span> key_spans_;  // by test
-  std::vector<Entry> by_hash_;   // sorted
-  std::size_t unmatched_ = 0;
+  std::vector<std::size_t> key_ends_;  // by test: where its key ends in keys_
+  std::vector<Entry> by_hash_;         // sorted
 };
 
 class FolderReader {
