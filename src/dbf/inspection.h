@@ -19,7 +19,8 @@ struct TMemoFileFacts {
 // what the engine made of it.
 struct THeaderFacts {
   std::uint8_t version = 0;  // byte 0
-  int level = 0;             // TDbf::TableLevel() after opening: 3, 4, 7 or 25
+  // The dBase level the file is read as, from its version byte and header: 3, 4, 7 or 25.
+  int level = 0;
   // Bytes 1 to 3: the last update as year - 1900, month, day.
   std::uint8_t update_year = 0;
   std::uint8_t update_month = 0;
