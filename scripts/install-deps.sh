@@ -7,10 +7,10 @@
 #                                          builds and the Debian package's checks need
 set -euo pipefail
 
-# Building and running: the compiler and Qt, the picture format plugins the question banks
+# Building and running: the compiler (with a compiler cache) and Qt, the picture format plugins the question banks
 # use, a font, and Xvfb for starting the window on a machine without a display.
 build_and_run=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-image-formats-plugins
   fonts-dejavu-core xvfb xauth
 )

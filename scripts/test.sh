@@ -10,6 +10,8 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh --tests
 
 export QT_QPA_PLATFORM=offscreen
+# Paths below the checkout are cached relative to it, so that every clone shares the cache.
+export CCACHE_BASEDIR=$PWD
 jobs=$(nproc)
 
 echo "== build and test"
