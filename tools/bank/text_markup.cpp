@@ -5,36 +5,13 @@
 #include <cctype>
 #include <optional>
 
+#include "bank/html_entities.h"
 #include "bank/question.h"
 #include "bank/script_characters.h"
 #include "formats/text.h"
 
 namespace bank {
 namespace {
-
-struct NamedEntity {
-  std::string_view name;
-  char32_t code_point;
-};
-
-// The entities that question editors write; any other named entity stays as written.
-constexpr std::array kNamedEntities = {
-    NamedEntity{"amp", U'&'},    NamedEntity{"lt", U'<'},     NamedEntity{"gt", U'>'},
-    NamedEntity{"quot", U'"'},   NamedEntity{"apos", U'\''},  NamedEntity{"nbsp", U' '},
-    NamedEntity{"ndash", U'–'},  NamedEntity{"mdash", U'—'},  NamedEntity{"hellip", U'…'},
-    NamedEntity{"lsquo", U'‘'},  NamedEntity{"rsquo", U'’'},  NamedEntity{"ldquo", U'“'},
-    NamedEntity{"rdquo", U'”'},  NamedEntity{"laquo", U'«'},  NamedEntity{"raquo", U'»'},
-    NamedEntity{"deg", U'°'},    NamedEntity{"times", U'×'},  NamedEntity{"divide", U'÷'},
-    NamedEntity{"minus", U'−'},  NamedEntity{"plusmn", U'±'}, NamedEntity{"middot", U'·'},
-    NamedEntity{"bull", U'•'},   NamedEntity{"euro", U'€'},   NamedEntity{"copy", U'©'},
-    NamedEntity{"reg", U'®'},    NamedEntity{"sup2", U'²'},   NamedEntity{"sup3", U'³'},
-    NamedEntity{"frac12", U'½'}, NamedEntity{"frac14", U'¼'}, NamedEntity{"frac34", U'¾'},
-    NamedEntity{"le", U'≤'},     NamedEntity{"ge", U'≥'},     NamedEntity{"ne", U'≠'},
-    NamedEntity{"asymp", U'≈'},  NamedEntity{"rarr", U'→'},   NamedEntity{"larr", U'←'},
-    NamedEntity{"pi", U'π'},     NamedEntity{"alpha", U'α'},  NamedEntity{"beta", U'β'},
-    NamedEntity{"gamma", U'γ'},  NamedEntity{"delta", U'δ'},  NamedEntity{"micro", U'µ'},
-    NamedEntity{"Omega", U'Ω'},  NamedEntity{"sect", U'§'},   NamedEntity{"para", U'¶'},
-};
 
 // Tags that start and end a paragraph (a blank line around them) or a line of their own.
 constexpr std::array<std::string_view, 14> kParagraphTags = {
@@ -59,46 +36,54 @@ bool StartsWithNoCase(std::string_view text, std::size_t pos, std::string_view p
   return true;
 }
 
-// `&name;`, `&#123;` or `&#x1F;` at pos: the decoded text and the bytes it takes, or nothing.
-std::optional<std::pair<std::string, std::size_t>> EntityAt(std::string_view text,
-                                                            std::size_t pos) {
-  constexpr std::size_t kLongestEntity = 12;
-  const std::size_t end = text.substr(0, pos + kLongestEntity + 1).find(';', pos);
-  if (end == std::string_view::npos || end == pos + 1) {
+// A numeric reference `&#123;` or `&#x1F;` at pos: the decoded text and the bytes it takes, or
+// nothing.
+std::optional<std::pair<std::string, std::size_t>> NumericEntityAt(std::string_view text,
+                                                                   std::size_t pos) {
+  constexpr std::size_t kLongestNumber = 12;
+  const std::size_t end = text.substr(0, pos + kLongestNumber + 1).find(';', pos);
+  if (end == std::string_view::npos || end == pos + 1 || text[pos + 1] != '#') {
     return std::nullopt;
   }
   const std::string_view body = text.substr(pos + 1, end - pos - 1);
   const std::size_t length = end - pos + 1;
-  if (body[0] == '#') {
-    const bool hex = body.size() > 1 && (body[1] == 'x' || body[1] == 'X');
-    const std::string_view digits = body.substr(hex ? 2 : 1);
-    if (digits.empty()) return std::nullopt;
-    char32_t value = 0;
-    for (char c : digits) {
-      int digit;
-      if (c >= '0' && c <= '9') {
-        digit = c - '0';
-      } else if (hex && formats::AsciiLower(c) >= 'a' && formats::AsciiLower(c) <= 'f') {
-        digit = formats::AsciiLower(c) - 'a' + 10;
-      } else {
-        return std::nullopt;
-      }
-      value = value * (hex ? 16 : 10) + static_cast<char32_t>(digit);
-      if (value > 0x10FFFF) value = 0xFFFD;  // keeps the sum bounded; encodes as U+FFFD
+  const bool hex = body.size() > 1 && (body[1] == 'x' || body[1] == 'X');
+  const std::string_view digits = body.substr(hex ? 2 : 1);
+  if (digits.empty()) return std::nullopt;
+  char32_t value = 0;
+  for (char c : digits) {
+    int digit;
+    if (c >= '0' && c <= '9') {
+      digit = c - '0';
+    } else if (hex && formats::AsciiLower(c) >= 'a' && formats::AsciiLower(c) <= 'f') {
+      digit = formats::AsciiLower(c) - 'a' + 10;
+    } else {
+      return std::nullopt;
     }
-    return std::make_pair(EncodeUtf8(value), length);
+    value = value * (hex ? 16 : 10) + static_cast<char32_t>(digit);
+    if (value > 0x10FFFF) value = 0xFFFD;  // keeps the sum bounded; encodes as U+FFFD
   }
-  for (const NamedEntity& entity : kNamedEntities) {
-    if (entity.name == body) return std::make_pair(EncodeUtf8(entity.code_point), length);
-  }
-  return std::nullopt;
+  return std::make_pair(EncodeUtf8(value), length);
+}
+
+// A named or numeric reference at pos: the decoded text and the bytes it takes, or nothing.
+std::optional<std::pair<std::string, std::size_t>> EntityAt(std::string_view text, std::size_t pos,
+                                                            EntityPlace place) {
+  if (auto numeric = NumericEntityAt(text, pos)) return numeric;
+  const auto named = NamedEntityAt(text, pos, place);
+  if (!named) return std::nullopt;
+  // A no-break space is stored as a blank: the bank's texts are plain, and the window breaks
+  // their lines itself.
+  constexpr std::string_view kNoBreakSpace = "\xC2\xA0";
+  if (named->text == kNoBreakSpace) return std::make_pair(std::string(" "), named->length);
+  return std::make_pair(std::string(named->text), named->length);
 }
 
 std::string DecodeEntities(std::string_view text) {
   std::string decoded;
   for (std::size_t pos = 0; pos < text.size();) {
     if (text[pos] == '&') {
-      if (auto entity = EntityAt(text, pos)) {
+      if (auto entity = EntityAt(text, pos, EntityPlace::kAttribute)) {
         decoded += entity->first;
         pos += entity->second;
         continue;
@@ -209,7 +194,7 @@ class MarkupReader {
   }
 
   void ReadEntity() {
-    if (auto entity = EntityAt(in_, pos_)) {
+    if (auto entity = EntityAt(in_, pos_, EntityPlace::kText)) {
       out_ += entity->first;
       pos_ += entity->second;
     } else {

@@ -132,6 +132,16 @@ TEST(MoodleXmlTest, ReadsTrueFalseWeightsAndScripts) {
        {"10⁻³", "*"},
        {true, false},
        {"answer 2: <sup>*</sup> is kept as \"*\": Unicode has no superscript form of \"*\""}},
+      // Moodle's auto-format is HTML too, with its line ends kept.
+      {"<question type=\"multichoice\"><questiontext format=\"moodle_auto_format\">"
+       "<text>Search costs O ( &amp;radic;n )\nsteps</text></questiontext>"
+       "<answer fraction=\"100\" format=\"moodle_auto_format\"><text><![CDATA[&forall;&nbsp;n "
+       "&ge; 1]]></text></answer>"
+       "<answer fraction=\"0\" format=\"plain_text\"><text>&amp;radic;</text></answer></question>",
+       "Search costs O ( √n )\nsteps",
+       {"∀ n ≥ 1", "&radic;"},
+       {true, false},
+       {}},
   };
   for (const QuestionCase& c : cases) {
     const ParsedSource parsed = ParseMoodleXml("<quiz>\n" + c.question + "\n</quiz>", "q.xml");
