@@ -127,6 +127,11 @@ class AikenReader {
       right += letter;
     }
     if (right.empty()) return Fail(number, "the ANSWER: line names no letter", QuestionEnd::kHere);
+    // A choice needs something to choose from: Moodle refuses such a question too.
+    if (answers_.size() < 2) {
+      return Fail(question_.line, "the question that starts here has fewer than two answers",
+                  QuestionEnd::kHere);
+    }
     try {
       FinishQuestion(right);
     } catch (const SourceError& error) {

@@ -18,9 +18,9 @@
 
 namespace bank {
 
-// A question without answers or without its ANSWER: line, with answers out of order, or with an
-// ANSWER: line naming no answer of the question becomes one of the result's errors, and the
-// reading goes on with the next question. Throws SourceError for a text that is not UTF-8.
+// A question with fewer than two answers or without its ANSWER: line, with answers out of
+// order, or with an ANSWER: line naming no answer of the question becomes one of the result's
+// errors, and the reading goes on with the next question. Throws SourceError for a text that is not UTF-8.
 ParsedSource ParseAiken(std::string_view text, const std::string& file);
 
 }  // namespace bank

@@ -62,6 +62,7 @@ TEST(AikenTest, ReportsEveryBadQuestionAndReadsTheOthers) {
        "q.txt:9: the ANSWER: line names C, which is not the letter of an answer of this question"},
       {"Q?\nANSWER: A", "q.txt:7: the ANSWER: line comes before any answer (A. text)"},
       {"Q?\nA. a\nANSWER:", "q.txt:8: the ANSWER: line names no letter"},
+      {"Q?\nA. a\nANSWER: A", "q.txt:6: the question that starts here has fewer than two answers"},
       {"Q?\nA. a\nB. <img src=\"x.png\"\nANSWER: A", "q.txt:8: the <img> tag is not closed with >"},
   };
   for (const Case& c : cases) {
@@ -79,7 +80,7 @@ TEST(AikenTest, ReportsEveryBadQuestionAndReadsTheOthers) {
   }
   // A question cut short without a blank line: the next question's lines are part of it.
   const ParsedSource parsed =
-      ParseAiken("Q?\nA. a\nB. b\nNext?\nA. x\nANSWER: A\nLast?\nA. z\nANSWER: A\n", "q.txt");
+      ParseAiken("Q?\nA. a\nB. b\nNext?\nA. x\nANSWER: A\nLast?\nA. z\nB. w\nANSWER: A\n", "q.txt");
   ASSERT_EQ(parsed.errors.size(), 1u);
   EXPECT_EQ(parsed.errors[0].line, 4);
   ASSERT_EQ(parsed.questions.size(), 1u);
