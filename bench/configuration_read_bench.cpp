@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "app/configuration.h"
 #include "bench_support.h"
+#include "logic/configuration.h"
 #include "toolkit/text_file.h"
 
 namespace {

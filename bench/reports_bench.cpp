@@ -14,7 +14,7 @@
 #include <random>
 
 #include "app/navigation.h"
-#include "app/reports.h"
+#include "logic/reports.h"
 #include "logic_bench_window.h"
 #include "toolkit/clock.h"
 #include "toolkit/random.h"

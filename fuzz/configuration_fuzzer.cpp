@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/configuration.h"
-#include "app/setting_lines.h"
+#include "logic/configuration.h"
+#include "logic/setting_lines.h"
 #include "toolkit/int_conv.h"
 #include "toolkit/text_file.h"
 

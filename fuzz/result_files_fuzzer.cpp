@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/result_journal.h"
 #include "bank/results_log.h"
+#include "logic/result_journal.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -17,9 +17,9 @@
 #include <string_view>
 
 #include "app/layout.h"
-#include "app/unit1.h"
 #include "dbf/dbf.h"
 #include "dbview/prepared_pictures.h"
+#include "logic/unit1.h"
 #include "toolkit/clock.h"
 #include "toolkit/controls.h"
 #include "toolkit/random.h"

@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "app/assembly.h"
-#include "app/countdown.h"
 #include "app/form1.h"
 #include "app/navigation.h"
-#include "app/question_check.h"
 #include "dbview/db_image.h"
 #include "dbview/db_memo.h"
+#include "logic/assembly.h"
+#include "logic/countdown.h"
+#include "logic/question_check.h"
 
 namespace app {
 

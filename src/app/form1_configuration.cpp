@@ -1,10 +1,10 @@
 #include <string>
 #include <vector>
 
-#include "app/assembly.h"
-#include "app/configuration.h"
 #include "app/form1.h"
-#include "app/result_saving.h"
+#include "logic/assembly.h"
+#include "logic/configuration.h"
+#include "logic/result_saving.h"
 #include "toolkit/error_box.h"
 
 namespace app {

@@ -1,6 +1,6 @@
-#include "app/countdown.h"
 #include "app/form1.h"
 #include "dbview/db_image.h"
+#include "logic/countdown.h"
 
 namespace app {
 

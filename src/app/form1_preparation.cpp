@@ -7,9 +7,9 @@
 #include <array>
 
 #include "app/form1.h"
-#include "app/question_fields.h"
 #include "dbf/blob_stream.h"
 #include "dbview/db_image.h"
+#include "logic/question_fields.h"
 
 namespace app {
 namespace {

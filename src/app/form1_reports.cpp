@@ -2,8 +2,8 @@
 #include <string>
 
 #include "app/form1.h"
-#include "app/reports.h"
-#include "app/result_saving.h"
+#include "logic/reports.h"
+#include "logic/result_saving.h"
 
 namespace app {
 namespace {

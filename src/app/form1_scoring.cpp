@@ -2,7 +2,7 @@
 #include <string>
 
 #include "app/form1.h"
-#include "app/scoring.h"
+#include "logic/scoring.h"
 
 namespace app {
 

@@ -2,11 +2,11 @@
 
 #include <array>
 
-#include "app/countdown.h"
 #include "app/form1.h"
-#include "app/scoring.h"
 #include "dbview/db_image.h"
 #include "dbview/db_memo.h"
+#include "logic/countdown.h"
+#include "logic/scoring.h"
 
 namespace app {
 

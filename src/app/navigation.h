@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/question_fields.h"
+#include "logic/question_fields.h"
 
 namespace app {
 

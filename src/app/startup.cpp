@@ -1,6 +1,6 @@
 #include "app/startup.h"
 
-#include "app/unit1.h"
+#include "logic/unit1.h"
 
 // Q_INIT_RESOURCE must be used outside any namespace.
 static void RegisterIconResource() {

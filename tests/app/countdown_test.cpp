@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "app/countdown.h"
+#include "logic/countdown.h"
 #include "app/end_to_end_window.h"
 #include "dbview/db_image.h"
 

@@ -5,9 +5,9 @@
 #include <filesystem>
 
 #include "app/end_to_end_window.h"
-#include "app/worked_example.h"
 #include "dbview/db_image.h"
 #include "dbview/db_memo.h"
+#include "logic/worked_example.h"
 
 namespace app {
 namespace {

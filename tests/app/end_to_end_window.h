@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "app/form1.h"
-#include "app/reports_test_support.h"
 #include "bankwriter/bank_writer.h"
 #include "dbf/dbf.h"
+#include "logic/reports_test_support.h"
 #include "support/qt_test_main.h"
 #include "toolkit/clock.h"
 #include "toolkit/error_box.h"

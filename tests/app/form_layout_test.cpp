@@ -5,7 +5,7 @@
 
 #include <QScrollBar>
 
-#include "app/configuration.h"
+#include "logic/configuration.h"
 #include "app/layout.h"
 #include "app/navigation.h"
 #include "dbview/db_image.h"

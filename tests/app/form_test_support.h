@@ -11,7 +11,7 @@
 
 #include "app/form1.h"
 #include "support/qt_test_main.h"
-#include "app/folder_test_support.h"
+#include "logic/folder_test_support.h"
 #include "toolkit/clock.h"
 #include "toolkit/random.h"
 

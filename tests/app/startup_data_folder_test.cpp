@@ -5,9 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "app/file_io.h"
-#include "app/result_journal.h"
-#include "app/reports_test_support.h"
+#include "logic/file_io.h"
+#include "logic/result_journal.h"
+#include "logic/reports_test_support.h"
 #include "app/form_test_support.h"
 
 namespace app::testing {

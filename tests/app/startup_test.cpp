@@ -9,9 +9,9 @@
 #include <QImage>
 #include <numeric>
 
-#include "app/assembly.h"
+#include "logic/assembly.h"
 #include "app/binding.h"
-#include "app/configuration.h"
+#include "logic/configuration.h"
 #include "app/startup.h"
 #include "dbview/db_image.h"
 #include "dbview/db_memo.h"

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/countdown.h"
-#include "app/reports.h"
+#include "logic/countdown.h"
+#include "logic/reports.h"
 #include "toolkit/clock.h"
 
 namespace formats::results_log {

@@ -5,13 +5,13 @@
 #include <span>
 #include <string_view>
 
-#include "app/question_check.h"
 #include "bank/encoding.h"
 #include "dbf/blob_stream.h"
 #include "dbf/dbf.h"
 #include "dbview/picture_value.h"
 #include "formats/memo_format.h"
 #include "formats/question_bank.h"
+#include "logic/question_check.h"
 
 namespace bank {
 namespace {

@@ -5,12 +5,12 @@
 #include <system_error>
 #include <vector>
 
-#include "app/assembly.h"
-#include "app/configuration.h"
-#include "app/setting_lines.h"
 #include "bank/output_file.h"
 #include "dbf/dbf.h"
 #include "formats/question_bank.h"
+#include "logic/assembly.h"
+#include "logic/configuration.h"
+#include "logic/setting_lines.h"
 #include "toolkit/errors.h"
 #include "toolkit/text_file.h"
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <numeric>
 
-#include "app/countdown.h"
-#include "app/report_files.h"
-#include "app/reports.h"
-#include "app/scoring.h"
-#include "app/unit1.h"
+#include "logic/countdown.h"
+#include "logic/report_files.h"
+#include "logic/reports.h"
+#include "logic/scoring.h"
+#include "logic/unit1.h"
 
 namespace simulation {
 namespace {

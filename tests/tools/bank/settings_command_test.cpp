@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/configuration.h"
 #include "bankwriter/bank_writer.h"
+#include "logic/configuration.h"
 #include "tools/bank/bank_test_support.h"
 
 namespace bank_test {

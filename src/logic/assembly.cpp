@@ -1,0 +1,121 @@
+#include "logic/assembly.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "logic/utf8_cut.h"
+
+namespace app {
+namespace {
+
+// The settings lines that the bounds messages name.
+constexpr const char* kQuestionCountSetting = "Number of questions (zsettings.txt line 10)";
+constexpr const char* kFirstRecordSetting = "First record (zsettings.txt line 9)";
+
+// Active records with a number of at least `first_record`.
+std::size_t ActiveFrom(std::span<const std::int32_t> active_records, std::int32_t first_record) {
+  const auto first = std::lower_bound(active_records.begin(), active_records.end(), first_record);
+  return static_cast<std::size_t>(active_records.end() - first);
+}
+
+void DrawQuestionsAtRandom(TestState& state, std::span<const std::int32_t> active_records,
+                           toolkit::RandomSource& random, std::int64_t& draws) {
+  const auto active_count = static_cast<std::int32_t>(active_records.size());
+  // chosen[r]: the r-th active record is already in the plan (r = 1..active_count).
+  std::vector<bool> chosen(active_records.size() + 1, false);
+  for (std::int32_t q = 1; q <= state.QuestionCount; ++q) {
+    std::int32_t r = 0;
+    do {
+      r = random.Random(active_count + 1);
+      ++draws;
+    } while (r < 1 || r > active_count || chosen[r]);
+    chosen[r] = true;
+    state.TestPlan[q].RecordNo = active_records[r - 1];
+  }
+}
+
+void TakeQuestionsInOrder(TestState& state, std::span<const std::int32_t> active_records) {
+  const auto first =
+      std::lower_bound(active_records.begin(), active_records.end(), state.FirstRecord);
+  for (std::int32_t q = 1; q <= state.QuestionCount; ++q) {
+    state.TestPlan[q].RecordNo = first[q - 1];
+  }
+}
+
+void DrawAnswerOrders(TestState& state, toolkit::RandomSource& random, std::int64_t& draws) {
+  const AnswerOrderTable& orders = AnswerOrders();
+  for (std::int32_t q = 1; q <= state.QuestionCount; ++q) {
+    std::int32_t k = 0;
+    do {
+      k = random.Random(25);
+      ++draws;
+    } while (k < 1 || k > 24);
+    for (int j = 1; j <= 4; ++j) state.TestPlan[q].AnswerOrder[j] = orders[k][j - 1];
+  }
+}
+
+void KeepStoredAnswerOrder(TestState& state) {
+  for (std::int32_t q = 1; q <= state.QuestionCount; ++q) {
+    for (int j = 1; j <= 4; ++j) state.TestPlan[q].AnswerOrder[j] = j;
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> PlanBoundsProblem(const TestState& state,
+                                             std::span<const std::int32_t> active_records) {
+  const std::int32_t count = state.QuestionCount;
+  if (count < 1 || count > kMaxQuestions) {
+    return std::string(kQuestionCountSetting) + " is " + std::to_string(count) +
+           "; a test holds 1 to " + std::to_string(kMaxQuestions) + " questions.";
+  }
+  if (state.RandomQuestions) {
+    if (static_cast<std::size_t>(count) > active_records.size()) {
+      return std::string(kQuestionCountSetting) + " is " + std::to_string(count) +
+             ", but the question table has only " + std::to_string(active_records.size()) +
+             " active records to draw from.";
+    }
+    return std::nullopt;
+  }
+  if (state.FirstRecord < 1) {
+    return std::string(kFirstRecordSetting) + " is " + std::to_string(state.FirstRecord) +
+           "; record numbers start at 1.";
+  }
+  const std::size_t available = ActiveFrom(active_records, state.FirstRecord);
+  if (static_cast<std::size_t>(count) > available) {
+    return std::string(kFirstRecordSetting) + " is " + std::to_string(state.FirstRecord) +
+           " and the number of questions (line 10) is " + std::to_string(count) +
+           ", but the question table has only " + std::to_string(available) +
+           " active records from record " + std::to_string(state.FirstRecord) + " on.";
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> CheckPlanBounds(const TestState& state, dbf::TDbf& table) {
+  const std::vector<std::int32_t> active_records = table.ActiveRecordNumbers();
+  return PlanBoundsProblem(state, active_records);
+}
+
+std::int64_t DrawTestPlan(TestState& state, std::span<const std::int32_t> active_records,
+                          toolkit::RandomSource& random) {
+  if (auto problem = PlanBoundsProblem(state, active_records)) throw ETestPlanError(*problem);
+  std::int64_t draws = 0;
+  if (state.RandomQuestions) {
+    DrawQuestionsAtRandom(state, active_records, random, draws);
+  } else {
+    TakeQuestionsInOrder(state, active_records);
+  }
+  if (state.RandomAnswers) {
+    DrawAnswerOrders(state, random, draws);
+  } else {
+    KeepStoredAnswerOrder(state);
+  }
+  state.CurrentQuestion = 1;
+  return draws;
+}
+
+std::string NameCaption(std::string_view candidate_name) {
+  return std::string(CutUtf8(candidate_name, kNameCaptionBytes));
+}
+
+}  // namespace app

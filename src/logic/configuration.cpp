@@ -1,0 +1,264 @@
+#include "logic/configuration.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <system_error>
+
+#include "formats/text.h"
+#include "logic/assembly.h"
+#include "logic/result_saving.h"
+#include "logic/utf8_cut.h"
+#include "platform/paths.h"
+#include "platform/process.h"
+#include "toolkit/errors.h"
+#include "toolkit/int_conv.h"
+
+namespace app {
+namespace {
+
+constexpr char kChoiceTrue = 't';
+
+bool IsLineEndOrCtrlZ(char c) {
+  return c == toolkit::kCarriageReturn || c == toolkit::kLineFeed || c == toolkit::kCtrlZ;
+}
+
+// A setting line: the label field, the value from column 51, then the line's end.
+SettingLineText ReadTextLine(toolkit::TextFileReader& file) {
+  SettingLineText line;
+  line.label = file.ReadLabel(kSettingLabelWidth);
+  line.value = file.ReadText();
+  line.rest = file.FinishLine();
+  return line;
+}
+
+SettingLineText ReadChoiceLine(toolkit::TextFileReader& file) {
+  SettingLineText line;
+  line.label = file.ReadLabel(kSettingLabelWidth);
+  const char choice = file.ReadChoice();
+  line.value.assign(1, choice);
+  line.choice_at_line_end = IsLineEndOrCtrlZ(choice);
+  line.rest = file.FinishLine();
+  return line;
+}
+
+bool ChoiceFlag(const SettingLineText& line) {
+  return line.value[0] == kChoiceTrue;
+}
+
+std::int32_t NumberValue(const SettingLineText& line) {
+  return toolkit::StrToIntOrZero(line.value);
+}
+
+void ApplyGradeScale(const SettingLineText& line, TestState& state) {
+  // Capital letters count as their small ones: "P" must not leave every grade at 0.0.
+  switch (line.choice_at_line_end ? 0 : GradeScaleOfLetter(line.value[0])) {
+    case 1:
+      state.GradeScale = 1;
+      state.ScaleMax = 5;
+      break;
+    case 2:
+      state.GradeScale = 2;
+      state.ScaleMax = 10;
+      break;
+    case 3:
+      state.GradeScale = 3;
+      state.ScaleMax = 100;
+      break;
+    default:
+      break;  // no scale: both stay as they are
+  }
+}
+
+std::string Absolute(const std::filesystem::path& path) {
+  std::error_code ignored;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
+  return platform::Utf8Path((absolute.empty() ? path : absolute).lexically_normal());
+}
+
+// What a configuration file must be, added to the messages of the errors that are about it.
+constexpr char kFileRule[] =
+    "A configuration file must be a regular file of at most 4 MB (4194304 bytes).";
+static_assert(kMaxConfigurationFileBytes == 4194304);
+
+// The runtime's message, then the details a teacher needs to mend the file.
+[[noreturn]] void Rethrow(const toolkit::EInOutError& error, const std::string& details) {
+  throw toolkit::EInOutError(std::string(error.what()) + "\n" + details);
+}
+
+bool IsMissingFileError(const toolkit::EInOutError& error) {
+  return std::string_view(error.what()) == toolkit::kFileNotFound;
+}
+
+std::string FileRuleIfAboutTheFile(const toolkit::EInOutError& error) {
+  const std::string_view message = error.what();
+  if (message == toolkit::kNotARegularFile || message == toolkit::kFileTooLarge)
+    return std::string("\n") + kFileRule;
+  return {};
+}
+
+// Opens the first path file of the candidates that exists.
+std::string OpenPathFile(toolkit::TextFileReader& file) {
+  const std::vector<std::filesystem::path> candidates = PathFileCandidates();
+  std::string tried;
+  for (const std::filesystem::path& candidate : candidates) {
+    const std::string path = Absolute(candidate);
+    try {
+      file.Open(platform::Utf8Path(candidate), kMaxConfigurationFileBytes);
+      return path;
+    } catch (const toolkit::EInOutError& error) {
+      if (!IsMissingFileError(error))
+        Rethrow(error, "Path file: " + path + FileRuleIfAboutTheFile(error));
+      tried += "\n  " + path;
+    }
+  }
+  throw toolkit::EInOutError(std::string(toolkit::kFileNotFound) + "\nThe path file " +
+                             kPathFileName + " was looked for in:" + tried +
+                             "\nIts line 1 names the data folder, ending with \"" +
+                             platform::kPreferredSeparator + "\"; line 2 names this workstation.");
+}
+
+// Where the data folder came from and the rule it must follow, for a settings file that cannot
+// be opened.
+std::string DataFolderDetails(const std::string& data_folder, const std::string& path_file) {
+  if (data_folder.empty()) {
+    return "Line 1 of the path file " + path_file +
+           " is empty, so the settings file was looked for in the working folder.";
+  }
+  std::string details = "The data folder is line 1 of the path file " + path_file + ": " +
+                        QuotedValue(data_folder) + ".";
+  std::error_code ignored;
+  if (!platform::IsPathSeparator(data_folder.back())) {
+    details += " The data folder must end with a path separator: write " +
+               QuotedValue(data_folder + platform::kPreferredSeparator) + ".";
+  } else if (!std::filesystem::is_directory(platform::NativePath(data_folder), ignored)) {
+    details += " There is no such folder.";
+  }
+  return details;
+}
+
+void OpenSettingsFile(toolkit::TextFileReader& file, const std::string& settings_path,
+                      const std::string& data_folder, const std::string& path_file) {
+  try {
+    file.Open(settings_path, kMaxConfigurationFileBytes);
+  } catch (const toolkit::EInOutError& error) {
+    std::string details = "Settings file: " + Absolute(platform::NativePath(settings_path));
+    if (settings_path.size() < data_folder.size() + std::strlen(kSettingsFileName))
+      details += " (the name is cut to its first 255 bytes)";
+    Rethrow(error, details + FileRuleIfAboutTheFile(error) + "\n" +
+                       DataFolderDetails(data_folder, path_file));
+  }
+}
+
+// Errors while reading name the file too.
+template <typename Read>
+void ReadNaming(std::string_view file_kind, const std::string& path, Read read) {
+  try {
+    read();
+  } catch (const toolkit::EInOutError& error) {
+    Rethrow(error, std::string(file_kind) + ": " + path + FileRuleIfAboutTheFile(error));
+  }
+}
+
+}  // namespace
+
+void ReadPathFile(toolkit::TextFileReader& path_file, TestState& state) {
+  state.DataFolder = path_file.ReadText();
+  path_file.FinishLine();
+  state.ComputerLabel = path_file.ReadText();
+  path_file.FinishLine();
+  state.DataFolder = std::string(formats::TrimControlsAndBlanks(state.DataFolder));
+}
+
+std::string SettingsFilePath(std::string_view data_folder) {
+  std::string path(data_folder);
+  path += kSettingsFileName;
+  return std::string(CutUtf8(path, kMaxPathBytes));
+}
+
+SettingLineTexts ReadSettingLines(toolkit::TextFileReader& file, TestState& state) {
+  SettingLineTexts lines;
+  for (const SettingLineInfo& info : kSettingLines) {
+    SettingLineText& line = lines[static_cast<std::size_t>(info.line - 1)];
+    const bool is_choice = info.kind == SettingKind::kChoice || info.kind == SettingKind::kScale;
+    line = is_choice ? ReadChoiceLine(file) : ReadTextLine(file);
+  }
+  state.BankTable = lines[0].value;
+  state.RandomQuestions = ChoiceFlag(lines[1]);
+  state.RandomAnswers = ChoiceFlag(lines[2]);
+  state.WholeTestTime = ChoiceFlag(lines[3]);
+  state.TimerEnabled = ChoiceFlag(lines[4]);
+  state.TimeMinutes = NumberValue(lines[5]);
+  state.RevealAtEnd = ChoiceFlag(lines[6]);
+  ApplyGradeScale(lines[7], state);
+  state.FirstRecord = NumberValue(lines[8]);
+  state.QuestionCount = NumberValue(lines[9]);
+  // line 11: reserved
+  return lines;
+}
+
+std::string ReadInstructions(toolkit::TextFileReader& file) {
+  return file.ReadToEnd();
+}
+
+std::string RepairLineEnds(std::string_view text) {
+  std::string repaired;
+  repaired.reserve(text.size());
+  std::size_t copied = 0;
+  for (std::size_t lf = text.find(toolkit::kLineFeed); lf != std::string_view::npos;
+       lf = text.find(toolkit::kLineFeed, lf + 1)) {
+    if (lf > 0 && text[lf - 1] == toolkit::kCarriageReturn) continue;
+    repaired.append(text.substr(copied, lf - copied));
+    repaired.push_back(toolkit::kCarriageReturn);
+    copied = lf;  // the LF itself goes with the next piece
+  }
+  repaired.append(text.substr(copied));
+  return repaired;
+}
+
+std::filesystem::path UserConfigurationFolder() {
+  const std::string folder = platform::UserConfigFolder();
+  if (folder.empty()) return {};
+  return platform::NativePath(folder) / "zorvikan";
+}
+
+std::vector<std::filesystem::path> PathFileCandidates() {
+  std::vector<std::filesystem::path> candidates{kPathFileName};
+  if (const std::filesystem::path folder = UserConfigurationFolder(); !folder.empty())
+    candidates.push_back(folder / kPathFileName);
+  return candidates;
+}
+
+Configuration ReadConfigurationFiles(TestState& state) {
+  Configuration configuration;
+  toolkit::TextFileReader path_file;
+  configuration.path_file = OpenPathFile(path_file);
+  ReadNaming("Path file", configuration.path_file, [&] { ReadPathFile(path_file, state); });
+
+  toolkit::TextFileReader settings_file;
+  const std::string settings_path = SettingsFilePath(state.DataFolder);
+  OpenSettingsFile(settings_file, settings_path, state.DataFolder, configuration.path_file);
+  configuration.settings_file = Absolute(platform::NativePath(settings_path));
+  ReadNaming("Settings file", configuration.settings_file, [&] {
+    configuration.setting_lines = ReadSettingLines(settings_file, state);
+    configuration.instructions = RepairLineEnds(ReadInstructions(settings_file));
+  });
+  settings_file.Close();
+  path_file.Close();
+  return configuration;
+}
+
+std::string ReadConfiguration(TestState& state) {
+  return ReadConfigurationFiles(state).instructions;
+}
+
+std::string TableOpenDetails(const Configuration& configuration, const std::string& table_file) {
+  const SettingLineText& line = configuration.setting_lines[0];
+  std::string details = "Table file: " + Absolute(platform::NativePath(table_file)) +
+                        "\nThe question table is named on line 1 of the settings file " +
+                        configuration.settings_file +
+                        ", from column 51: " + QuotedValue(line.value) + ".";
+  if (auto layout = LineLayoutProblem(line)) details += " Note: " + *layout + ".";
+  return details;
+}
+
+}  // namespace app

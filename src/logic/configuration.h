@@ -1,0 +1,93 @@
+// The two configuration files and the reading of them at start-up.
+//
+// Path file "zorvikpath.txt" (working folder): line 1 the data folder, line 2 the workstation
+// label. Settings file "zsettings.txt" (data folder): eleven setting lines, each a 50-character
+// label field read and discarded and the value from column 51, then the instructions text up to
+// the end of the file or the first Ctrl-Z. Lines end at CR, LF or CR LF.
+//
+//   line  setting          kind    value
+//   1     BankTable        text    table name, optionally with a folder part
+//   2     RandomQuestions  choice  "t" = true, anything else false
+//   3     RandomAnswers    choice
+//   4     WholeTestTime    choice
+//   5     TimerEnabled     choice
+//   6     TimeMinutes      number
+//   7     RevealAtEnd      choice
+//   8     GradeScale       choice  "t" 5-point, "f" 10-point, "p" percent, else none
+//   9     FirstRecord      number
+//   10    QuestionCount    number
+//   11    (reserved)       text    read and not used
+//
+// The path file is looked for in the working folder and, when it is not there, in the user's
+// configuration folder $XDG_CONFIG_HOME/zorvikan/ (~/.config/zorvikan/ by default), where a
+// program started from the desktop menu finds it. Both files must be regular files of at most
+// kMaxConfigurationFileBytes; errors name the full path tried and the rule that was broken.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "logic/setting_lines.h"
+#include "logic/unit1.h"
+#include "toolkit/text_file.h"
+
+namespace app {
+
+inline constexpr char kPathFileName[] = "zorvikpath.txt";
+inline constexpr char kSettingsFileName[] = "zsettings.txt";
+inline constexpr std::size_t kMaxPathBytes = 255;  // longer file names are cut
+// 4 MiB: far more than eleven lines and any instructions a candidate reads, and little enough
+// that a wrong file (a disk image, a log) is refused before it is read.
+inline constexpr std::uint64_t kMaxConfigurationFileBytes = 4 * 1024 * 1024;
+
+// The configuration files as read, for the checks and messages that follow the reading.
+struct Configuration {
+  std::string path_file;      // full path of the path file that was read
+  std::string settings_file;  // full path of the settings file that was read
+  SettingLineTexts setting_lines;
+  std::string instructions;  // line ends repaired
+};
+
+// The folder searched for the path file after the working folder: $XDG_CONFIG_HOME/zorvikan/
+// when that variable holds an absolute path, else $HOME/.config/zorvikan/; empty when neither
+// is set.
+std::filesystem::path UserConfigurationFolder();
+
+// The full paths where the path file is looked for, in order.
+std::vector<std::filesystem::path> PathFileCandidates();
+
+// DataFolder (line 1, trimmed) and ComputerLabel (line 2, as read).
+void ReadPathFile(toolkit::TextFileReader& path_file, TestState& state);
+
+// DataFolder followed by "zsettings.txt", cut to 255 bytes without splitting a UTF-8 character.
+std::string SettingsFilePath(std::string_view data_folder);
+
+// The eleven setting lines, in order, into state; returns each line's texts as read. A missing
+// line reads as empty label, Ctrl-Z choice and empty text, so its setting stays false or 0.
+SettingLineTexts ReadSettingLines(toolkit::TextFileReader& settings_file, TestState& state);
+
+// Everything up to the end of the file or the first Ctrl-Z, line ends included.
+std::string ReadInstructions(toolkit::TextFileReader& settings_file);
+
+// Reads the path file (PathFileCandidates) and then the settings file from the data folder
+// into state. Throws toolkit::EInOutError with the runtime's message ("File not found" for a
+// missing file) followed by the full path tried and what the file must hold. Both files are
+// closed on return, the settings file first.
+Configuration ReadConfigurationFiles(TestState& state);
+
+// The instructions of ReadConfigurationFiles.
+std::string ReadConfiguration(TestState& state);
+
+// Where the question table's name came from, for an error while opening `table_file`: its
+// full path and the settings line that names it.
+std::string TableOpenDetails(const Configuration& configuration, const std::string& table_file);
+
+// Puts a CR in front of every LF that does not directly follow a CR, so that LF line ends too
+// show as line breaks. CR LF pairs and lone CRs stay as they are.
+std::string RepairLineEnds(std::string_view text);
+
+}  // namespace app

@@ -1,0 +1,204 @@
+#include "logic/reports.h"
+
+#include "formats/results_log_block.h"
+#include "formats/text.h"
+#include "logic/decimal_text.h"
+#include "logic/question_fields.h"
+#include "logic/utf8_cut.h"
+#include "toolkit/errors.h"
+
+namespace app {
+namespace {
+
+namespace results_log = formats::results_log;
+
+constexpr int kPercentWidth = 4;
+constexpr std::array<std::string_view, 4> kBoxLabels = {"A1 ", "A2 ", "A3 ", "A4 "};
+constexpr std::string_view kDifferenceMarker = "*******";
+
+const char* FlagText(bool flag) {
+  return flag ? "T" : "F";
+}
+
+bool IsForbiddenInFileName(char byte) {
+  const auto code = static_cast<unsigned char>(byte);
+  if (code < 32) return true;
+  switch (byte) {
+    case '"':
+    case '*':
+    case '/':
+    case ':':
+    case '<':
+    case '>':
+    case '?':
+    case '\\':
+    case '|':
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string Summary(const TestState& state, const toolkit::Date& date,
+                    results_log::Summary summary) {
+  const ResultPercents percents = ComputePercents(state);
+  results_log::SummaryValues values;
+  values.name = state.CandidateName;
+  values.grade = state.ScoreText;
+  values.computer = state.ComputerLabel;
+  values.correct_boxes = std::to_string(state.MatchedBoxes);
+  values.possible_boxes = std::to_string(std::int64_t{4} * state.QuestionCount);
+  values.box_percent = FormatTenths(percents.box, kPercentWidth);
+  values.fully_correct = std::to_string(state.FullyCorrect);
+  values.full_percent = FormatTenths(percents.full, kPercentWidth);
+  values.middle_percent = FormatTenths(percents.middle, kPercentWidth);
+  values.time = state.ElapsedText;
+  values.date = DateText(date);
+  values.table = state.BankTable;
+  return results_log::SummaryText(values, summary);
+}
+
+}  // namespace
+
+ResultPercents ComputePercents(const TestState& state) {
+  ResultPercents percents;
+  if (state.QuestionCount < 1) return percents;
+  const double questions = static_cast<double>(state.QuestionCount);
+  percents.box = static_cast<double>(state.MatchedBoxes) / (4.0 * questions) * 100.0;
+  percents.full = static_cast<double>(state.FullyCorrect) / questions * 100.0;
+  percents.middle = (percents.full + percents.box) / 2.0;
+  return percents;
+}
+
+std::string DateText(const toolkit::Date& date) {
+  return results_log::DateText({date.year, date.month, date.day, date.day_of_week});
+}
+
+std::string_view TrimStoredText(std::string_view text) {
+  return formats::TrimControlsAndBlanks(text);
+}
+
+std::string FileNameSafe(std::string_view piece) {
+  std::string safe(piece);
+  for (char& byte : safe) {
+    if (IsForbiddenInFileName(byte)) byte = '_';
+  }
+  return safe;
+}
+
+std::string ResultsLogBlock(const TestState& state, const toolkit::Date& date) {
+  return Summary(state, date, results_log::Summary::kLogBlock);
+}
+
+std::string ReportSummary(const TestState& state, const toolkit::Date& date) {
+  return Summary(state, date, results_log::Summary::kReport);
+}
+
+void AppendReportedQuestion(std::string& report, const ReportedQuestion& question) {
+  report += "Q:";
+  report += std::to_string(question.position);
+  report += "  (";
+  report += std::to_string(question.record_no);
+  report += " in DB) ";
+  report += TrimStoredText(question.question);
+  report += kLineEnd;
+  for (int k = 1; k <= 4; ++k) {
+    const bool correct = question.correct[k];
+    const bool given = question.given[k];
+    report += kBoxLabels[k - 1];
+    report += FlagText(correct);
+    report += ':';
+    report += FlagText(given);
+    report += ' ';
+    if (correct != given) report += kDifferenceMarker;
+    report += ' ';
+    report += TrimStoredText(question.answers[k - 1]);
+    report += kLineEnd;
+  }
+  report += ' ';
+  report += kLineEnd;
+}
+
+std::string ResultsLogPath(const std::string& data_folder) {
+  return std::string(CutUtf8(data_folder + std::string(results_log::kFileName), kMaxPathBytes));
+}
+
+std::string ReportPathStem(const std::string& data_folder, const toolkit::Date& date,
+                           std::string_view candidate_name, std::string_view computer_label) {
+  return data_folder + std::to_string(date.year) + "-" + results_log::MonthName(date.month) + "-" +
+         std::to_string(date.day) + "-" + results_log::DayName(date.day_of_week) + "-" +
+         FileNameSafe(candidate_name) + "-" + FileNameSafe(computer_label);
+}
+
+std::string ReportPath(const std::string& data_folder, const std::string& stem, int copy) {
+  // Appended piece by piece: GCC 12 at -O3 takes "-" + std::string for an overlapping copy.
+  std::string tail;
+  if (copy > 1) {
+    tail = "-";
+    tail += std::to_string(copy);
+  }
+  tail += kReportExtension;
+  const std::size_t room = kMaxPathBytes > tail.size() ? kMaxPathBytes - tail.size() : 0;
+  const std::string_view cut_stem = CutUtf8(stem, room);
+  if (cut_stem.size() <= data_folder.size()) {
+    throw toolkit::EInOutError("Data folder path too long for a report file: " + data_folder);
+  }
+  return std::string(cut_stem) + tail;
+}
+
+namespace {
+
+// The question's texts for the report; a text that cannot be read stays empty and is named in
+// `unreadable`, so that the report still lists every question with its flags.
+struct QuestionTexts {
+  std::string question;
+  std::array<std::string, 4> answers;  // boxes 1..4
+};
+
+QuestionTexts ReadQuestionTexts(dbf::TDbf& table, const PlanEntry& entry,
+                                std::vector<std::string>& unreadable) {
+  QuestionTexts texts;
+  const auto read = [&](const std::string& field_name, std::string& text) {
+    try {
+      text = dbf::ValueText(table.ValueOfField(field_name));
+    } catch (const toolkit::Exception& error) {
+      unreadable.push_back("record " + std::to_string(entry.RecordNo) + ", field " + field_name +
+                           ": " + error.what());
+    }
+  };
+  try {
+    table.GoToRecord(entry.RecordNo);
+  } catch (const toolkit::Exception& error) {
+    unreadable.push_back("record " + std::to_string(entry.RecordNo) + ": " + error.what());
+    return texts;
+  }
+  read(std::string(kQuestionTextField), texts.question);
+  for (int k = 1; k <= 4; ++k) {
+    const int n = entry.AnswerOrder[k];
+    if (IsStoredAnswer(n)) read(AnswerTextField(n), texts.answers[k - 1]);
+  }
+  return texts;
+}
+
+}  // namespace
+
+ComposedResults ComposeResults(const TestState& s, const toolkit::Date& today, dbf::TDbf& table) {
+  ComposedResults results;
+  results.log_block = ResultsLogBlock(s, today);
+  results.report_name_stem = ReportPathStem("", today, s.CandidateName, s.ComputerLabel);
+  results.report = ReportSummary(s, today);
+  for (std::int32_t q = 1; q <= s.QuestionCount && q <= kMaxQuestions; ++q) {
+    const PlanEntry& entry = s.TestPlan[q];
+    const QuestionTexts texts = ReadQuestionTexts(table, entry, results.unreadable_texts);
+    AppendReportedQuestion(
+        results.report, {q,
+                         entry.RecordNo,
+                         texts.question,
+                         {texts.answers[0], texts.answers[1], texts.answers[2], texts.answers[3]},
+                         s.CorrectMarks[q],
+                         s.GivenMarks[q]});
+  }
+  return results;
+}
+
+}  // namespace app
