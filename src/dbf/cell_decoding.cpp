@@ -72,7 +72,10 @@ CellValue DecodeDateText(std::string_view text, bool with_time) {
   return CellDateTime{days};
 }
 
+// Some writers pad a number with NUL bytes rather than spaces: "1234" and six NULs is 1234, a
+// cell of NULs alone has no value.
 CellValue DecodeNumberText(std::string_view text, const TDbfFieldDef& field) {
+  while (!text.empty() && (text.back() == '\0' || text.back() == ' ')) text.remove_suffix(1);
   text = formats::TrimBlanks(text);
   if (text.empty()) return CellNull{};
   if (text.front() == '+') text.remove_prefix(1);
@@ -92,6 +95,15 @@ CellValue DecodeNumberText(std::string_view text, const TDbfFieldDef& field) {
 // dBase 7 binary numbers (O) are big-endian doubles whose bits were flipped so that bytes
 // compare in numeric order: a set top bit marks a positive number (clear it), a clear top bit a
 // negative one (invert every bit).
+// Visual FoxPro's T and Harbour's @ outside dBase 7: a 32-bit Julian day number, then 32-bit
+// milliseconds since midnight, both little-endian. Eight zero bytes mean no value.
+CellValue DecodeJulianTimestamp(std::span<const std::uint8_t> cell) {
+  if (cell.size() < 8 || AllZero(cell.first(8))) return CellNull{};
+  return CellDateTime{static_cast<double>(formats::DecodeFixed32LE(cell.data())) -
+                      kJulianDayOfOrigin +
+                      formats::DecodeFixed32LE(cell.data() + 4) / kMillisecondsPerDay};
+}
+
 double DecodeOrderedDouble(const std::uint8_t* bytes) {
   std::uint64_t word = formats::DecodeFixed64BE(bytes);
   constexpr std::uint64_t kTopBit = std::uint64_t{1} << 63;
@@ -192,7 +204,9 @@ CellValue DecodeScalarCell(std::span<const std::uint8_t> cell, const TDbfFieldDe
       if (cell.size() < 8 || AllZero(cell.first(8))) return CellNull{};
       return DecodeOrderedDouble(cell.data());
     case '@': {
-      // A plain big-endian double: milliseconds, whose whole days count from day 1, 0001-01-01.
+      if (level != 7) return DecodeJulianTimestamp(cell);
+      // dBase 7: a plain big-endian double of milliseconds, whose whole days count from day 1,
+      // 0001-01-01.
       if (cell.size() < 8 || AllZero(cell.first(8))) return CellNull{};
       const double milliseconds = std::bit_cast<double>(formats::DecodeFixed64BE(cell.data()));
       return CellDateTime{milliseconds / kMillisecondsPerDay - kTimestampDaysBeforeOrigin};
@@ -202,11 +216,7 @@ CellValue DecodeScalarCell(std::span<const std::uint8_t> cell, const TDbfFieldDe
       return std::bit_cast<double>(formats::DecodeFixed64LE(cell.data()));
     case 'T':
       if (level != 25) return DecodeDateText(text, true);
-      if (cell.size() < 8 || AllZero(cell.first(8))) return CellNull{};
-      // Julian day number, then milliseconds since midnight.
-      return CellDateTime{static_cast<double>(formats::DecodeFixed32LE(cell.data())) -
-                          kJulianDayOfOrigin +
-                          formats::DecodeFixed32LE(cell.data() + 4) / kMillisecondsPerDay};
+      return DecodeJulianTimestamp(cell);
     case 'Y':
       // A 64-bit integer count of ten-thousandths.
       if (cell.size() < 8) return CellNull{};

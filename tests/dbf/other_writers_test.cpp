@@ -1,7 +1,7 @@
 // Tables in the layouts that other dBase programs write: memo block lengths as dBase III and
-// dBase IV store them, wide numbers, dBase 7 timestamps, Visual FoxPro 9 varchar, varbinary and
-// blob fields with their _NullFlags, field types of other programs, and field names in
-// double-byte code pages.
+// dBase IV store them, wide and NUL-padded numbers, dBase 7 and Harbour timestamps, Visual FoxPro 9
+// varchar, varbinary and blob fields with their _NullFlags, field types of other programs, and
+// field names in double-byte code pages.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -101,6 +101,14 @@ TEST(OtherWriters, NumbersAreReadOverTheirWholeWidth) {
       {25, 0, "12x45", "null"},
       {25, 0, "", "null"},
       {20, 0, "42", "42"},
+      {10, 0, std::string("1234\0\0\0\0\0\0", 10), "1234"},
+      {10, 2, std::string("  -12.50\0\0", 10), "-12.5"},
+      {10, 0, std::string(10, '\0'), "null"},
+      {10, 0,
+       std::string("12\0"
+                   "34\0\0\0\0\0",
+                   10),
+       "null"},
   };
   TempFolder folder;
   for (const NumberCase& c : cases) {
@@ -145,6 +153,52 @@ TEST(OtherWriters, Dbase7Timestamps) {
       ASSERT_TRUE(std::holds_alternative<dbf::CellDateTime>(value)) << i;
       EXPECT_DOUBLE_EQ(std::get<dbf::CellDateTime>(value).days_since_1899, cases[i].days_since_1899)
           << i;
+    }
+  }
+}
+
+// Harbour writes @ outside dBase 7 as Visual FoxPro writes T: a little-endian Julian day
+// number, then the little-endian milliseconds since midnight.
+TEST(OtherWriters, HarbourTimestampsOutsideDbase7) {
+  const std::string first_day("\xAD\xD9\x24\x00\x18\x58\x26\x05", 8);
+  const std::string spring_day("\x36\x85\x25\x00\xB8\xEF\xC2\x03", 8);
+  EXPECT_EQ(bankwriter::JulianTimestampCell(1900, 1, 1, 23, 59, 59), first_day);
+  EXPECT_EQ(bankwriter::JulianTimestampCell(2020, 3, 25, 17, 31, 47), spring_day);
+  struct TimestampCase {
+    std::string cell;
+    double days_since_1899;  // NAN: null
+  };
+  const TimestampCase cases[] = {
+      {first_day, 2.0 + 86399.0 / 86400.0},
+      {spring_day, 43915.0 + (17 * 3600 + 31 * 60 + 47) / 86400.0},
+      {std::string(8, '\0'), NAN},
+  };
+  struct VersionCase {
+    int level;
+    std::uint8_t version;
+  };
+  const VersionCase versions[] = {{3, 0x03}, {25, 0x30}, {25, 0xF5}};
+  TempFolder folder;
+  for (const VersionCase& version : versions) {
+    SCOPED_TRACE(static_cast<int>(version.version));
+    TableWriter writer(version.level, {{"WHEN", '@'}});
+    writer.SetVersionByte(version.version);
+    for (const TimestampCase& c : cases) writer.AddRecord({Cell::Raw(c.cell)});
+    const auto path = folder / ("times" + std::to_string(version.version) + ".dbf");
+    writer.Write(path);
+    dbf::TDbf table;
+    OpenReadOnly(table, path);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+      table.GoToRecord(static_cast<std::int32_t>(i + 1));
+      const dbf::CellValue value = table.ValueOfField("WHEN");
+      if (std::isnan(cases[i].days_since_1899)) {
+        EXPECT_TRUE(dbf::IsNull(value)) << i;
+      } else {
+        ASSERT_TRUE(std::holds_alternative<dbf::CellDateTime>(value)) << i;
+        EXPECT_DOUBLE_EQ(std::get<dbf::CellDateTime>(value).days_since_1899,
+                         cases[i].days_since_1899)
+            << i;
+      }
     }
   }
 }

@@ -466,6 +466,21 @@ std::string TimestampCell(int year, int month, int day, int hour, int minute, in
   return cell;
 }
 
+std::string JulianTimestampCell(int year, int month, int day, int hour, int minute, int second,
+                                int millisecond) {
+  using namespace std::chrono;
+  // Julian day 2440588 is 1970-01-01.
+  constexpr std::int64_t kJulianDayOfUnixEpoch = 2440588;
+  const sys_days date{std::chrono::year{year} / month / day};
+  const auto julian_day = date.time_since_epoch().count() + kJulianDayOfUnixEpoch;
+  const int milliseconds = ((hour * 60 + minute) * 60 + second) * 1000 + millisecond;
+  std::string cell(8, '\0');
+  auto* bytes = reinterpret_cast<std::uint8_t*>(cell.data());
+  formats::EncodeFixed32LE(bytes, static_cast<std::uint32_t>(julian_day));
+  formats::EncodeFixed32LE(bytes + 4, static_cast<std::uint32_t>(milliseconds));
+  return cell;
+}
+
 TableWriter QuestionBank(std::vector<Question> questions) {
   TableWriter writer(formats::question_bank::kTableLevel, QuestionFields());
   writer.SetMemoLayout(MemoLayout::kCounted);

@@ -139,6 +139,11 @@ std::string PictureValue(std::string_view tag, std::string_view picture_file);
 std::string TimestampCell(int year, int month, int day, int hour, int minute, int second,
                           int millisecond = 0);
 
+// A timestamp cell as Visual FoxPro writes T and Harbour writes @ outside dBase 7: the Julian
+// day number, then the milliseconds since midnight, both 32-bit little-endian.
+std::string JulianTimestampCell(int year, int month, int day, int hour, int minute, int second,
+                                int millisecond = 0);
+
 // A level 7 question bank with a dBase memo file in the counted layout. The values are moved
 // into the writer.
 TableWriter QuestionBank(std::vector<Question> questions);
