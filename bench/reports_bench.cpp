@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <random>
 
-#include "app/navigation.h"
+#include "logic/question_fields.h"
 #include "logic/reports.h"
 #include "logic_bench_window.h"
 #include "toolkit/clock.h"

@@ -1,6 +1,5 @@
 #include "app/binding.h"
 
-#include "app/form1.h"
 #include "formats/question_bank.h"
 
 namespace app {
@@ -37,25 +36,6 @@ std::string WindowCaption(std::string_view bank_table) {
   caption += kCaptionGap;
   caption += bank_table;
   return caption;
-}
-
-// Configures Dbf1 from DataFolder and BankTable and opens the table read-only and shared. A folder
-// part in BankTable replaces DataFolder; relative folders count from the program's folder.
-void TForm1::OpenDbf1() {
-  Dbf1.SetExclusive(false);
-  Dbf1.SetTableLevel(kQuestionTableLevel);
-  Dbf1.SetFilePath(state_.DataFolder);
-  Dbf1.SetTableName(state_.BankTable);
-  Dbf1.SetReadOnly(true);
-  if (!state_.FieldDefsAdded) {
-    // What the program expects; opening replaces the list with the table file's own fields.
-    for (dbf::TFieldDef& definition : QuestionFieldDefs()) Dbf1.FieldDefs().push_back(definition);
-  }
-  SetCaption(WindowCaption(state_.BankTable));
-  Dbf1.Open();
-  Edit1->SetText("1");
-  Dbf1.RereadCurrent();
-  state_.FieldDefsAdded = true;
 }
 
 }  // namespace app

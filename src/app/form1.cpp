@@ -1,15 +1,22 @@
+// TForm1's creation from the layout, its start-up (the configuration files, the question table)
+// and its closing.
 #include "app/form1.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
+#include <string>
 #include <vector>
 
+#include "app/binding.h"
 #include "app/layout.h"
 #include "app/startup.h"
 #include "dbview/db_image.h"
 #include "dbview/db_memo.h"
+#include "logic/assembly.h"
+#include "logic/configuration.h"
+#include "logic/result_saving.h"
 #include "toolkit/error_box.h"
 
 namespace app {
@@ -265,6 +272,56 @@ void TForm1::FormCreate() {
     control->hide();
   Konekcija();
 }
+
+// --- Start-up: the configuration files and the question table
+
+// Reads both files, loads the instructions into Memo5, tells the supervisor about settings
+// that do not read as meant, opens the question table and shows the name box. Errors pass to
+// the caller: the name box then stays hidden.
+void TForm1::Konekcija() {
+  const Configuration configuration = ReadConfigurationFiles(state_);
+  Memo5->SetText(configuration.instructions);
+  Memo5->SetReadOnly(true);
+  const std::vector<SettingProblem> problems =
+      FindSettingProblems(configuration.setting_lines, state_);
+  if (!problems.empty()) {
+    toolkit::ReportMessage(
+        SettingProblemsMessage(configuration.settings_file, problems, configuration.setting_lines));
+  }
+
+  try {
+    OpenDbf1();
+  } catch (const toolkit::Exception& error) {
+    throw toolkit::Exception(std::string(error.what()) + "\n" +
+                             TableOpenDetails(configuration, Dbf1.TableFileName()));
+  }
+  // A plan that cannot be drawn is told to the supervisor now, before a candidate sits down.
+  if (auto problem = CheckPlanBounds(state_, Dbf1)) throw ETestPlanError(*problem);
+  PrepareDataFolder(state_.DataFolder);
+
+  LabeledEdit1->show();
+}
+
+// Configures Dbf1 from DataFolder and BankTable and opens the table read-only and shared. A folder
+// part in BankTable replaces DataFolder; relative folders count from the program's folder.
+void TForm1::OpenDbf1() {
+  Dbf1.SetExclusive(false);
+  Dbf1.SetTableLevel(kQuestionTableLevel);
+  Dbf1.SetFilePath(state_.DataFolder);
+  Dbf1.SetTableName(state_.BankTable);
+  Dbf1.SetReadOnly(true);
+  if (!state_.FieldDefsAdded) {
+    // What the program expects; opening replaces the list with the table file's own fields.
+    for (dbf::TFieldDef& definition : QuestionFieldDefs()) Dbf1.FieldDefs().push_back(definition);
+  }
+  SetCaption(WindowCaption(state_.BankTable));
+  Dbf1.Open();
+  Edit1->SetText("1");
+  Dbf1.RereadCurrent();
+  state_.FieldDefsAdded = true;
+}
+
+// --- Closing
 
 // Closes the table and ends the program at once with exit code 0. The pictures being prepared
 // are given up first (the one being decoded is waited for).

@@ -1,12 +1,10 @@
 // TForm1: the main window. Its constructor builds the controls from the layout table, connects
 // their events and runs FormCreate. The handlers are thin: they move controls and call the plain
-// functions of configuration.h, assembly.h, scoring.h and reports.h, which do the work.
+// functions of src/logic/ (configuration.h, assembly.h, scoring.h, reports.h), which do the work.
 //
-// The handlers live one concern per file: form1.cpp (creation and closing),
-// form1_configuration.cpp (Konekcija), binding.cpp (OpenDbf1), form1_assembly.cpp (name, Start,
-// plan), navigation.cpp (Next, Back, fonts, ShowMemos), form1_preparation.cpp (the neighbouring
-// questions' pictures decoded ahead), form1_countdown.cpp (Timer1Timer), form1_scoring.cpp
-// (Scores), form1_reports.cpp (PratiResults).
+// form1.cpp creates the window, reads the configuration, opens the table and closes the window;
+// form1_handlers.cpp holds the handlers of a running test (name, Start, Next, Back, fonts, timer,
+// grade, results); form1_preparation.cpp decodes the neighbouring questions' pictures ahead.
 #pragma once
 
 #include <QWidget>
@@ -120,7 +118,7 @@ class TForm1 : public toolkit::TForm {
   void ShowQuestion(std::int32_t q);
   // The picture boxes of answer boxes 1..4 ([0] unused).
   std::array<dbview::TDBImage*, 5> AnswerPictureBoxes() const;
-  // Preparing the pictures of the questions next to the one shown (form1_preparation.cpp).
+  // Preparing the pictures of the questions next to the one shown.
   void SchedulePreparation();
   void PrepareNeighbours();
   std::vector<dbview::PictureRequest> ReadQuestionPictures(std::int32_t q);

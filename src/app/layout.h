@@ -119,6 +119,15 @@ inline constexpr WindowLayout kForm1Layout{1000, 570, 5213386, "Zorvikan", 13, 1
 inline constexpr EditLabelLayout kLabeledEdit1Label{368, 254, 237, 18};
 inline constexpr std::string_view kLabeledEdit1Caption = "Enter your name (Latin-English alphabet)";
 
+// The captions of btnNext (on the last question of the test, and elsewhere) and of btnBack.
+inline constexpr char kLastQuestionCaption[] = "End";
+inline constexpr char kNextCaption[] = ">";
+inline constexpr char kBackCaption[] = "<";
+
+// The font buttons step the question and answer texts by one point within these sizes.
+inline constexpr int kSmallestFontPoints = 6;
+inline constexpr int kLargestFontPoints = 40;
+
 using toolkit::TScrollStyle;
 using enum ControlKind;
 

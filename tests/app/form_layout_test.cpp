@@ -7,7 +7,6 @@
 
 #include "logic/configuration.h"
 #include "app/layout.h"
-#include "app/navigation.h"
 #include "dbview/db_image.h"
 #include "dbview/db_memo.h"
 #include "app/form_test_support.h"

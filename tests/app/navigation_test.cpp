@@ -2,7 +2,7 @@
 // kept per question, the marking in the review and the font buttons.
 #include <gtest/gtest.h>
 
-#include "app/navigation.h"
+#include "app/layout.h"
 #include "app/end_to_end_window.h"
 #include "dbview/db_image.h"
 #include "dbview/db_memo.h"

@@ -1,23 +1,26 @@
-#include "app/navigation.h"
-
+// The handlers of TForm1 while a test runs: the name box, Start, showing a question, Next and
+// Back, the font buttons, the countdown, the grade and the result files. Each moves the controls
+// and calls the plain functions of src/logic/ that do the work.
 #include <array>
+#include <initializer_list>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "app/form1.h"
+#include "app/layout.h"
 #include "dbview/db_image.h"
 #include "dbview/db_memo.h"
+#include "logic/assembly.h"
 #include "logic/countdown.h"
+#include "logic/question_check.h"
+#include "logic/question_fields.h"
+#include "logic/reports.h"
+#include "logic/result_saving.h"
 #include "logic/scoring.h"
 
 namespace app {
-
-int LargerFontSize(int points) {
-  return points < kLargestFontPoints ? points + 1 : points;
-}
-
-int SmallerFontSize(int points) {
-  return points > kSmallestFontPoints ? points - 1 : points;
-}
-
 namespace {
 
 // The arrays of the test state are indexed 1..kMaxQuestions.
@@ -79,7 +82,106 @@ void GoBackTo(dbf::TDbf& table, std::int32_t record) {
   }
 }
 
+// The font buttons step a text by one point within kSmallestFontPoints..kLargestFontPoints.
+int LargerFontSize(int points) {
+  return points < kLargestFontPoints ? points + 1 : points;
+}
+
+int SmallerFontSize(int points) {
+  return points > kSmallestFontPoints ? points - 1 : points;
+}
+
+// Holds back the table's notifications while the report moves it through the test's records:
+// the boxes that follow the table refresh once, for the record left current at the end.
+class ControlsHeldBack {
+ public:
+  explicit ControlsHeldBack(dbf::TDbf& table) : table_(table) { table_.DisableControls(); }
+  ControlsHeldBack(const ControlsHeldBack&) = delete;
+  ControlsHeldBack& operator=(const ControlsHeldBack&) = delete;
+  ~ControlsHeldBack() {
+    if (released_) return;
+    // Leaving with an error: the error already on its way is the one to report.
+    try {
+      table_.EnableControls();
+    } catch (...) {
+    }
+  }
+  void Release() {
+    released_ = true;
+    table_.EnableControls();
+  }
+
+ private:
+  dbf::TDbf& table_;
+  bool released_ = false;
+};
+
 }  // namespace
+
+// --- The name box and Start
+
+void TForm1::LabeledEdit1KeyDown(std::uint16_t key, Qt::KeyboardModifiers /*shift*/) {
+  if (key != kEnterKey) return;
+  LabeledEdit1->hide();
+  state_.CandidateName = LabeledEdit1->Text();
+  Memo5->show();
+  btnStart->show();
+  btnStart->setFocus();
+}
+
+void TForm1::btnStartClick() {
+  // The table may have changed since start-up: a plan that cannot be drawn, or a question of it
+  // that cannot be shown as stored, stops Start before anything moves, so that no candidate
+  // sits a test that would stop half-way or be graded against the wrong answers.
+  if (auto problem = CheckPlanBounds(state_, Dbf1)) throw ETestPlanError(*problem);
+  ArrangeRandom();
+  const std::vector<QuestionProblem> problems = PlanQuestionProblems(
+      Dbf1, std::span(state_.TestPlan).subspan(1, static_cast<std::size_t>(state_.QuestionCount)));
+  if (!problems.empty()) throw ETestPlanError(PlanProblemsMessage(problems));
+  if (state_.TimerEnabled) state_.RemainingSeconds = LimitSeconds(state_.TimeMinutes);
+  lbOcenka->SetCaption(NameCaption(state_.CandidateName));
+  lbOcenka->show();
+  const toolkit::TimeOfDay now = services_.clock->Now();
+  state_.StartTime = {now.hour, now.minute, now.second,
+                      static_cast<std::uint16_t>(now.millisecond / 10)};
+  Visibility();
+  Edit3->SetText(std::to_string(state_.QuestionCount));
+  ShowMemos();
+  btnBack->setEnabled(false);
+  btnBack->setVisible(state_.WholeTestTime);
+  if (state_.QuestionCount == 1) btnNext->SetCaption(kOnlyQuestionCaption);
+  if (state_.TimerEnabled) Timer1->SetEnabled(true);
+  state_.CurrentQuestion = 1;
+  Memo5->hide();
+  btnStart->hide();
+}
+
+void TForm1::Visibility() {
+  for (QWidget* control :
+       std::initializer_list<QWidget*>{DBMemo1, DBImage1, DBImage2, DBImage3, DBImage4, DBImage5,
+                                       Memo1, Memo2, Memo3, Memo4, Edit1, Edit3, Label1}) {
+    control->show();
+  }
+  btnBack->show();
+  btnBack->SetCaption(kBackCaption);
+  btnBack->setFocus();
+  btnNext->show();
+  btnNext->SetCaption(kNextCaption);
+  btnNext->setFocus();
+  for (QWidget* control : std::initializer_list<QWidget*>{CheckBox1, CheckBox2, CheckBox3,
+                                                          CheckBox4, Label2, Button1, Button2}) {
+    control->show();
+  }
+  lbTimer->setVisible(state_.TimerEnabled);
+}
+
+void TForm1::ArrangeRandom() {
+  services_.random->Seed(services_.clock->TickCount());
+  const std::vector<std::int32_t> active_records = Dbf1.ActiveRecordNumbers();
+  DrawTestPlan(state_, active_records, *services_.random);
+}
+
+// --- Showing a question, Next, Back and the font buttons
 
 void TForm1::ShowMemos() {
   ShowQuestion(state_.CurrentQuestion);
@@ -203,6 +305,65 @@ void TForm1::Button2Click() {
   for (toolkit::TMemo* text : {static_cast<toolkit::TMemo*>(DBMemo1), Memo1, Memo2, Memo3, Memo4}) {
     text->SetFontSize(SmallerFontSize(text->FontSize()));
   }
+}
+
+// --- The countdown
+
+void TForm1::Timer1Timer() {
+  TestState& s = state_;
+  lbTimer->SetCaption(CountdownText(s.RemainingSeconds));
+  lbTimer->repaint();
+  --s.RemainingSeconds;
+  if (s.RemainingSeconds < kWarningSeconds) lbTimer->SetColor(toolkit::clRed);
+  if (s.RemainingSeconds >= 0) return;
+  if (s.WholeTestTime) {
+    // Time is up for the whole test: hurry through the remaining questions to the end.
+    DBImage1->hide();
+    btnNextClick();
+    ++s.RemainingSeconds;
+    Timer1->SetInterval(kHurryMilliseconds);
+  } else {
+    btnNextClick();
+    s.RemainingSeconds = LimitSeconds(s.TimeMinutes);
+    lbTimer->SetColor(toolkit::clNone);
+  }
+}
+
+// --- The end: the grade and the result files
+
+void TForm1::Scores() {
+  TestState& s = state_;
+  const MarkCounts counts = CountMarks(s);
+  s.MatchedBoxes += counts.matched_boxes;
+  s.FullyCorrect += counts.fully_correct;
+  btnBack->setEnabled(false);
+  s.Score = GradeValue(s.ScaleMax, {s.MatchedBoxes, s.FullyCorrect}, s.QuestionCount);
+  lbOcenka->show();
+  s.ScoreText = FormatScoreText(s.Score);
+  if (std::optional<std::string> tag = ScaleTagOf(s.GradeScale)) s.ScaleTag = *tag;
+  lbOcenka->SetCaption(GradeCaption(s.ScaleTag, s.CandidateName, s.ScoreText));
+  lbVreme->show();
+  lbVreme->SetCaption(s.ElapsedText);
+  if (s.RevealAtEnd) s.RevealMarks = true;
+  if (s.RevealMarks) ApplyMarking();
+  btnBack->show();
+  btnBack->repaint();
+  PratiResults();
+}
+
+// Both texts are composed before either file is touched, and both are written whatever became of
+// the other; only then do the boxes that follow the table show the record left current, so that
+// nothing they meet there keeps the results from being saved.
+void TForm1::PratiResults() {
+  const TestState& s = state_;
+  ControlsHeldBack held_back(Dbf1);
+  const ComposedResults results = ComposeResults(s, services_.clock->Today(), Dbf1);
+  const std::string unsaved_folder =
+      services_.unsaved_folder.empty() ? DefaultUnsavedFolder() : services_.unsaved_folder;
+  const SaveOutcome outcome = SaveResults(s.DataFolder, unsaved_folder, results);
+  // With a message to give, the boxes are refreshed quietly: the message is the one to see.
+  if (auto message = ResultsProblemMessage(results, outcome)) throw EResultsError(*message);
+  held_back.Release();
 }
 
 }  // namespace app
