@@ -31,6 +31,9 @@ inline constexpr std::string_view kFileName = "zresults.txt";
 inline constexpr std::string_view kLineEnd = "\r\n";
 inline constexpr std::size_t kSummaryLines = 12;
 inline constexpr std::string_view kBlockEnd = "---------------------------------------";
+// A candidate report written on a workstation with accommodations ends with one more line,
+// after the entry of its last question: this prefix, then what the workstation gave.
+inline constexpr std::string_view kAccommodationsPrefix = "Accommodations: ";
 
 // The calendar words of the date line, also used in the names of the report files.
 inline constexpr std::array<std::string_view, 12> kMonthNames = {

@@ -161,12 +161,16 @@ void ReadNaming(std::string_view file_kind, const std::string& path, Read read) 
 
 }  // namespace
 
-void ReadPathFile(toolkit::TextFileReader& path_file, TestState& state) {
+AccommodationsReading ReadPathFile(toolkit::TextFileReader& path_file, TestState& state) {
   state.DataFolder = path_file.ReadText();
   path_file.FinishLine();
   state.ComputerLabel = path_file.ReadText();
   path_file.FinishLine();
   state.DataFolder = std::string(formats::TrimControlsAndBlanks(state.DataFolder));
+  AccommodationsReading accommodations = ReadAccommodations(path_file.ReadText());
+  path_file.FinishLine();
+  state.Accommodations = accommodations.accommodations;
+  return accommodations;
 }
 
 std::string SettingsFilePath(std::string_view data_folder) {
@@ -232,7 +236,8 @@ Configuration ReadConfigurationFiles(TestState& state) {
   Configuration configuration;
   toolkit::TextFileReader path_file;
   configuration.path_file = OpenPathFile(path_file);
-  ReadNaming("Path file", configuration.path_file, [&] { ReadPathFile(path_file, state); });
+  ReadNaming("Path file", configuration.path_file,
+             [&] { configuration.accommodations = ReadPathFile(path_file, state); });
 
   toolkit::TextFileReader settings_file;
   const std::string settings_path = SettingsFilePath(state.DataFolder);

@@ -1,9 +1,10 @@
 // The two configuration files and the reading of them at start-up.
 //
 // Path file "zorvikpath.txt" (working folder): line 1 the data folder, line 2 the workstation
-// label. Settings file "zsettings.txt" (data folder): eleven setting lines, each a 50-character
-// label field read and discarded and the value from column 51, then the instructions text up to
-// the end of the file or the first Ctrl-Z. Lines end at CR, LF or CR LF.
+// label, the optional line 3 the workstation's accommodations (accommodations.h). Settings file
+// "zsettings.txt" (data folder): eleven setting lines, each a 50-character label field read and
+// discarded and the value from column 51, then the instructions text up to the end of the file or
+// the first Ctrl-Z. Lines end at CR, LF or CR LF.
 //
 //   line  setting          kind    value
 //   1     BankTable        text    table name, optionally with a folder part
@@ -31,6 +32,7 @@
 #include <string_view>
 #include <vector>
 
+#include "logic/accommodations.h"
 #include "logic/setting_lines.h"
 #include "logic/unit1.h"
 #include "toolkit/text_file.h"
@@ -46,8 +48,9 @@ inline constexpr std::uint64_t kMaxConfigurationFileBytes = 4 * 1024 * 1024;
 
 // The configuration files as read, for the checks and messages that follow the reading.
 struct Configuration {
-  std::string path_file;      // full path of the path file that was read
-  std::string settings_file;  // full path of the settings file that was read
+  std::string path_file;                 // full path of the path file that was read
+  std::string settings_file;             // full path of the settings file that was read
+  AccommodationsReading accommodations;  // line 3 of the path file
   SettingLineTexts setting_lines;
   std::string instructions;  // line ends repaired
 };
@@ -60,8 +63,9 @@ std::filesystem::path UserConfigurationFolder();
 // The full paths where the path file is looked for, in order.
 std::vector<std::filesystem::path> PathFileCandidates();
 
-// DataFolder (line 1, trimmed) and ComputerLabel (line 2, as read).
-void ReadPathFile(toolkit::TextFileReader& path_file, TestState& state);
+// DataFolder (line 1, trimmed) and ComputerLabel (line 2, as read); line 3 is read into
+// state.Accommodations and returned with the words that were not understood.
+AccommodationsReading ReadPathFile(toolkit::TextFileReader& path_file, TestState& state);
 
 // DataFolder followed by "zsettings.txt", cut to 255 bytes without splitting a UTF-8 character.
 std::string SettingsFilePath(std::string_view data_folder);

@@ -2,6 +2,7 @@
 
 #include "formats/results_log_block.h"
 #include "formats/text.h"
+#include "logic/countdown.h"
 #include "logic/decimal_text.h"
 #include "logic/question_fields.h"
 #include "logic/utf8_cut.h"
@@ -119,6 +120,27 @@ void AppendReportedQuestion(std::string& report, const ReportedQuestion& questio
   report += kLineEnd;
 }
 
+std::string AccommodationsReportLine(const TestState& s) {
+  const WorkstationAccommodations& given = s.Accommodations;
+  std::vector<std::string> parts;
+  if (given.extra_time_percent > 0) {
+    std::string part = "extra time " + std::to_string(given.extra_time_percent) + "% (";
+    if (!s.TimerEnabled) {
+      part += "no time limit was set";
+    } else {
+      part += std::to_string(ExtendedLimitSeconds(s.TimeMinutes, given.extra_time_percent)) +
+              " seconds for " + (s.WholeTestTime ? "the whole test" : "each question") +
+              " instead of " + std::to_string(LimitSeconds(s.TimeMinutes));
+    }
+    parts.push_back(part + ")");
+  }
+  if (given.accessible) parts.push_back("accessible layout");
+  if (parts.empty()) return {};
+  std::string line = std::string(results_log::kAccommodationsPrefix) + parts[0];
+  for (std::size_t i = 1; i < parts.size(); ++i) line += "; " + parts[i];
+  return line + kLineEnd;
+}
+
 std::string ResultsLogPath(const std::string& data_folder) {
   return std::string(CutUtf8(data_folder + std::string(results_log::kFileName), kMaxPathBytes));
 }
@@ -198,6 +220,7 @@ ComposedResults ComposeResults(const TestState& s, const toolkit::Date& today, d
                          s.CorrectMarks[q],
                          s.GivenMarks[q]});
   }
+  results.report += AccommodationsReportLine(s);
   return results;
 }
 

@@ -57,6 +57,12 @@ struct ReportedQuestion {
 // The question line, the four answer lines and the one-blank line, appended to `report`.
 void AppendReportedQuestion(std::string& report, const ReportedQuestion& question);
 
+// The line that the report adds after its other lines when the workstation has accommodations
+// (line end included), so that the teacher sees them: "Accommodations: extra time 50% (90
+// seconds for the whole test instead of 60); accessible layout". Empty without any. The results
+// log keeps its twelve lines.
+std::string AccommodationsReportLine(const TestState& state);
+
 // The results log: DataFolder directly followed by "zresults.txt", cut to kMaxPathBytes.
 std::string ResultsLogPath(const std::string& data_folder);
 

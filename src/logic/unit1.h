@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "logic/accommodations.h"
+
 namespace app {
 
 // The capacity of a test.
@@ -49,6 +51,8 @@ struct TestState {
   std::int32_t FirstRecord = 0;
   std::int32_t QuestionCount = 0;
   bool FieldDefsAdded = false;
+  // Line 3 of the path file: what this workstation gives its candidate besides.
+  WorkstationAccommodations Accommodations;
 
   // The test.
   std::string CandidateName;

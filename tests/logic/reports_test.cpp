@@ -79,6 +79,37 @@ TEST(ReportTexts, WorkedExampleReport) {
   EXPECT_EQ(report, kWorkedExampleReport);
 }
 
+TEST(ReportTexts, AccommodationsAddOneLineAfterTheReportAndNoneToTheLog) {
+  const struct {
+    WorkstationAccommodations given;
+    bool timer, whole_test;
+    const char* line;
+  } cases[] = {
+      {{}, true, true, ""},
+      {{50, false},
+       true,
+       true,
+       "Accommodations: extra time 50% (90 seconds for the whole test instead of 60)\r\n"},
+      {{25, true},
+       true,
+       false,
+       "Accommodations: extra time 25% (75 seconds for each question instead of 60); accessible "
+       "layout\r\n"},
+      {{50, false}, false, true, "Accommodations: extra time 50% (no time limit was set)\r\n"},
+      {{0, true}, true, true, "Accommodations: accessible layout\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    TestState state = ExampleState();
+    state.TimeMinutes = 1;
+    state.TimerEnabled = c.timer;
+    state.WholeTestTime = c.whole_test;
+    state.Accommodations = c.given;
+    EXPECT_EQ(AccommodationsReportLine(state), c.line);
+    EXPECT_EQ(ResultsLogBlock(state, kExampleDay), kWorkedExampleLog);
+  }
+}
+
 TEST(ReportTexts, PercentagesAreRightAlignedInFourCharacters) {
   TestState state = ExampleState();
   state.QuestionCount = 5;

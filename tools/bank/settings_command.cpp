@@ -188,6 +188,32 @@ void PrintReport(const app::SettingLineTexts& lines,
       << (line_count == 1 ? " line end\n" : " line ends\n");
 }
 
+// The accommodations of this workstation, when the program would find a path file here: what
+// its line 3 means, and each word it does not understand as an error. Returns the errors.
+std::size_t PrintAccommodations(std::ostream& out) {
+  for (const std::filesystem::path& candidate : app::PathFileCandidates()) {
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(candidate, ignored)) continue;
+    app::TestState state;
+    app::AccommodationsReading reading;
+    try {
+      toolkit::TextFileReader file;
+      file.Open(candidate.string(), app::kMaxConfigurationFileBytes);
+      reading = app::ReadPathFile(file, state);
+    } catch (const toolkit::EInOutError& error) {
+      out << "path file " << candidate.string() << ": error: " << error.what() << '\n';
+      return 1;
+    }
+    out << "path file " << std::filesystem::absolute(candidate, ignored).string()
+        << ", line 3 accommodations: " << app::QuotedValue(reading.line) << " -> "
+        << app::AccommodationsMeaning(reading.accommodations) << '\n';
+    for (const auto& problem : reading.problems)
+      out << "  error: \"" << problem.word << "\" " << problem.reading << '\n';
+    return reading.problems.size();
+  }
+  return 0;
+}
+
 }  // namespace
 
 std::string ReadInstructionsFile(const std::filesystem::path& path) {
@@ -286,7 +312,7 @@ int RunSettingsCheck(const std::filesystem::path& settings_file, std::ostream& o
 
   out << full.string() << '\n';
   PrintReport(lines, reports, instructions, out);
-  std::size_t errors = 0;
+  std::size_t errors = PrintAccommodations(out);
   std::size_t warnings = 0;
   for (const LineReport& report : reports) {
     errors += report.errors.size();

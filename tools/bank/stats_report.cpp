@@ -195,9 +195,20 @@ bool ParseAnswerLine(std::string_view line, std::size_t box, ReportBox& answer) 
   return true;
 }
 
+// The report without the line of a workstation's accommodations that may follow its last entry.
+// REQUIRES: the bytes are empty or end with CR LF.
+std::string_view WithoutAccommodationsLine(std::string_view bytes) {
+  if (bytes.size() < 2) return bytes;
+  const std::size_t previous_end = bytes.rfind("\r\n", bytes.size() - 3);
+  const std::size_t last_start = previous_end == std::string_view::npos ? 0 : previous_end + 2;
+  if (last_start == 0 || !bytes.substr(last_start).starts_with(results_log::kAccommodationsPrefix))
+    return bytes;
+  return bytes.substr(0, last_start);
+}
+
 class ReportReader {
  public:
-  explicit ReportReader(std::string_view bytes) : lines_(bytes) {
+  explicit ReportReader(std::string_view bytes) : lines_(WithoutAccommodationsLine(bytes)) {
     if (!bytes.empty() && !bytes.ends_with("\r\n")) {
       Fail(WholeLines(bytes) + 1, "the report is cut short");
     }

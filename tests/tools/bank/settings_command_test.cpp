@@ -155,5 +155,35 @@ TEST(SettingsCommandTest, CheckReportsLineByLineWhatIsWrong) {
             "file of at most 4 MB)\n");
 }
 
+// The workstation's path file, found where the program would find it, has its line 3 told too.
+TEST(SettingsCommandTest, CheckTellsTheAccommodationsOfThisWorkstation) {
+  TempFolder folder;
+  WriteBank(folder / "questions.dbf", 3);
+  const std::string settings =
+      folder
+          .Write("zsettings.txt",
+                 Padded("Question table", "questions.dbf") + Padded("Random", "f") +
+                     Padded("Random answers", "f") + Padded("Whole", "t") + Padded("Timer", "t") +
+                     Padded("Minutes", "1") + Padded("Reveal", "t") + Padded("Scale", "p") +
+                     Padded("First", "1") + Padded("Count", "3") + Padded("Reserved", "0"))
+          .string();
+  const std::filesystem::path was = std::filesystem::current_path();
+  std::filesystem::current_path(folder.path());
+  const CommandResult without = RunTool({"settings", "--check", settings});
+  folder.Write("zorvikpath.txt", "./\r\nPC7\r\nextra-time=50% accesible\r\n");
+  const CommandResult with = RunTool({"settings", "--check", settings});
+  std::filesystem::current_path(was);
+
+  EXPECT_EQ(without.exit_code, 0) << without.out;
+  EXPECT_EQ(without.out.find("accommodations"), std::string::npos) << without.out;
+  EXPECT_EQ(with.exit_code, 1);
+  EXPECT_NE(with.out.find("zorvikpath.txt, line 3 accommodations: \"extra-time=50% accesible\" -> "
+                          "the time limit is 50% longer"),
+            std::string::npos)
+      << with.out;
+  EXPECT_NE(with.out.find("  error: \"accesible\" is no accommodation"), std::string::npos)
+      << with.out;
+}
+
 }  // namespace
 }  // namespace bank_test

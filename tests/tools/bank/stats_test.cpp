@@ -559,6 +559,25 @@ TEST(StatsTest, AReportReadsBackWhateverItsNumbersAndFlags) {
   }
 }
 
+// A report of a workstation with accommodations ends with one line more; the last answer's text
+// stays as it was.
+TEST(StatsTest, AReportWithTheAccommodationsLineReadsAsWithout) {
+  const std::vector<simulation::BankQuestion> bank = {BiologyBank()[2]};
+  const simulation::Candidate candidate = CandidateOf("Ana", {{true, true, false, false}});
+  TempFolder folder;
+  const std::string report =
+      simulation::MakeResultTexts(folder.DataFolder(), "biology.dbf", bank, candidate).report;
+  bank::ReportFault fault;
+  const auto plain = bank::ReadCandidateReport(report, fault);
+  ASSERT_TRUE(plain) << fault.message;
+  const auto with_line = bank::ReadCandidateReport(
+      report + "Accommodations: extra time 50% (90 seconds for the whole test instead of 60)\r\n",
+      fault);
+  ASSERT_TRUE(with_line) << fault.line << ": " << fault.message;
+  EXPECT_EQ(with_line->questions[0].boxes[3].text, plain->questions[0].boxes[3].text);
+  EXPECT_FALSE(bank::ReadCandidateReport(report + "Something else\r\n", fault));
+}
+
 // A box's line has its flags, then one blank where they agree and " ******* " where they differ:
 // a line out of that shape is no box's line, and the box is missing.
 TEST(StatsTest, AnAnswerLineOutOfShapeIsNoBoxLine) {
