@@ -133,7 +133,6 @@ void TForm1::btnStartClick() {
   // The table may have changed since start-up: a plan that cannot be drawn, or a question of it
   // that cannot be shown as stored, stops Start before anything moves, so that no candidate
   // sits a test that would stop half-way or be graded against the wrong answers.
-  if (auto problem = CheckPlanBounds(state_, Dbf1)) throw ETestPlanError(*problem);
   ArrangeRandom();
   const std::vector<QuestionProblem> problems = PlanQuestionProblems(
       Dbf1, std::span(state_.TestPlan).subspan(1, static_cast<std::size_t>(state_.QuestionCount)));
@@ -175,6 +174,8 @@ void TForm1::Visibility() {
   lbTimer->setVisible(state_.TimerEnabled);
 }
 
+// The plan is drawn from the table's active records as they are now; DrawTestPlan throws the
+// plan's bounds problem before it draws anything.
 void TForm1::ArrangeRandom() {
   services_.random->Seed(services_.clock->TickCount());
   const std::vector<std::int32_t> active_records = Dbf1.ActiveRecordNumbers();
