@@ -67,6 +67,18 @@ std::string_view WithoutPercentSign(std::string_view text) {
   return TrimBlanks(text);
 }
 
+// Appends `value` as one line: each control character (a line break among them) is written as a
+// blank, so that a block stays twelve lines whatever its texts hold.
+void AppendAsOneLine(std::string& text, std::string_view value) {
+  std::size_t from = 0;
+  while (const std::optional<ControlCharacter> control = FindControlCharacter(value, from)) {
+    text.append(value.substr(from, control->offset - from));
+    text += ' ';
+    from = control->offset + control->length;
+  }
+  text.append(value.substr(from));
+}
+
 // Sets `value` to `text`. Emptied and appended to: assigning checks first whether the text lies
 // in the string itself, which for values this short costs as much as the copy.
 void CopyText(std::string& value, std::string_view text) {
@@ -190,11 +202,11 @@ std::string SummaryText(const SummaryValues& values, Summary summary) {
   for (std::size_t place = 0; place < kSummaryLines; ++place) {
     text += LinePrefix(summary, place);
     if (place == 3) {
-      text += values.correct_boxes;
+      AppendAsOneLine(text, values.correct_boxes);
       text += kPossibleSeparator;
-      text += values.possible_boxes;
+      AppendAsOneLine(text, values.possible_boxes);
     } else if (place < kSummaryLines - 1) {
-      text += values.*kLineValues[place];
+      AppendAsOneLine(text, values.*kLineValues[place]);
       if (IsPercentLine(place)) text += '%';
     }
     text += kLineEnd;

@@ -15,6 +15,8 @@
 //   10 "on date: " day month-name year day-name          ("14 december 2024 saturday")
 //   11 log: "name of the file: " table;  report: "name of file: " table
 //   12 log: 39 hyphens;  report: a single blank
+// A value is written on its line as it stands, but for its control characters (formats/text.h):
+// each is written as a blank, so that a block is always these twelve lines.
 // The log holds one block per test, appended; a block cut short by a failed write may end it.
 #pragma once
 
@@ -68,7 +70,8 @@ struct SummaryValues {
 std::array<std::string*, kSummaryLines> AllValues(SummaryValues& values);
 std::array<const std::string*, kSummaryLines> AllValues(const SummaryValues& values);
 
-// The twelve lines of a summary, line ends included.
+// The twelve lines of a summary, line ends included; a control character of a value is written
+// as a blank.
 std::string SummaryText(const SummaryValues& values, Summary summary);
 
 // Sets the value of line `place` (1 to 10) from what follows the line's prefix. Line 4 without

@@ -58,6 +58,46 @@ constexpr std::string_view TrimControlsAndBlanks(std::string_view text) {
   return text;
 }
 
+// A character that breaks or controls a line rather than showing in it: C0 (U+0000..U+001F),
+// DEL (U+007F), C1 (U+0080..U+009F, in UTF-8 C2 80..C2 9F) and the line and paragraph
+// separators U+2028 and U+2029 (E2 80 A8, E2 80 A9). A line of a file the program writes holds
+// none: every reader may end a line at one of them.
+struct ControlCharacter {
+  std::size_t offset = 0;  // of its first byte
+  std::size_t length = 0;  // its bytes: 1, 2 or 3
+  char32_t code = 0;
+};
+
+// The first control character of `text` at or after byte `from`, or nullopt. Bytes that are not
+// valid UTF-8 are no characters and are passed over.
+constexpr std::optional<ControlCharacter> FindControlCharacter(std::string_view text,
+                                                               std::size_t from = 0) {
+  for (std::size_t i = from; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x20 || byte == 0x7F) return ControlCharacter{i, 1, byte};
+    const auto next = [&](std::size_t k) {
+      return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0;
+    };
+    if (byte == 0xC2 && next(1) >= 0x80 && next(1) <= 0x9F) {
+      return ControlCharacter{i, 2, static_cast<char32_t>(next(1))};
+    }
+    if (byte == 0xE2 && next(1) == 0x80 && (next(2) == 0xA8 || next(2) == 0xA9)) {
+      return ControlCharacter{i, 3, static_cast<char32_t>(0x2000 + next(2) - 0x80)};
+    }
+  }
+  return std::nullopt;
+}
+
+// "U+000A": a character's code as Unicode writes it, at least four hexadecimal digits.
+inline std::string UnicodeName(char32_t code) {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string digits;
+  for (char32_t rest = code; rest != 0 || digits.size() < 4; rest >>= 4) {
+    digits.insert(digits.begin(), kDigits[rest & 0xF]);
+  }
+  return "U+" + digits;
+}
+
 // text without the blanks (spaces only) at either end.
 constexpr std::string_view TrimBlanks(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);

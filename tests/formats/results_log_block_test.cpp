@@ -205,5 +205,50 @@ TEST(ResultsLogBlock, ABlockCutShortAnywhereIsNeverReadWhole) {
   }
 }
 
+// A text holding a line break, a pasted block among them, is still one line of the block: each
+// control character is written as a blank, and the log reads as the one block it is.
+TEST(ResultsLogBlock, AControlCharacterInAValueIsWrittenAsABlank) {
+  using namespace std::string_literals;
+  const struct {
+    std::string name, computer, table;
+    std::string written_name, written_computer, written_table;
+  } cases[] = {
+      {"Ana\r\nGrade: 5.0\r\nComputer: PC7\r\nMallory", "PC7", "biology.dbf",
+       "Ana  Grade: 5.0  Computer: PC7  Mallory", "PC7", "biology.dbf"},
+      {"A\0B\x1B\x7F"s, "PC\t7", "bio\rlogy.dbf", "A B  ", "PC 7", "bio logy.dbf"},
+      {"A\xC2\x85M\xE2\x80\xA8N\xE2\x80\xA9", "\xC2\x9BPC", "\n", "A M N ", " PC", " "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.name));
+    app::TestState state = StateOf(kTests[0].scored);
+    state.CandidateName = c.name;
+    state.ComputerLabel = c.computer;
+    state.BankTable = c.table;
+    const std::string block = app::ResultsLogBlock(state, {2024, 12, 14, 6});
+    std::size_t line_ends = 0;
+    for (std::size_t at = block.find('\n'); at != std::string::npos;
+         at = block.find('\n', at + 1)) {
+      ++line_ends;
+    }
+    EXPECT_EQ(line_ends, kSummaryLines);
+    EXPECT_TRUE(block.starts_with(c.written_name + "\r\nGrade: 3.1\r\n")) << block;
+    const Recorder found = Read(block + block);
+    EXPECT_TRUE(found.stray.empty());
+    ASSERT_EQ(found.blocks.size(), 2u);
+    SummaryValues expected = kTests[0].expected;
+    expected.name = c.written_name;
+    expected.computer = c.written_computer;
+    expected.table = c.written_table;
+    for (const FoundBlock& read : found.blocks) {
+      EXPECT_TRUE(read.complete);
+      ExpectValues(read.values, expected);
+    }
+    const std::string summary = app::ReportSummary(state, {2024, 12, 14, 6});
+    EXPECT_TRUE(summary.starts_with(c.written_name +
+                                    "\r\nGrade: 3.1\r\nComputer: " + c.written_computer + "\r\n"))
+        << summary;
+  }
+}
+
 }  // namespace
 }  // namespace formats::results_log

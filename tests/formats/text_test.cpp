@@ -1,5 +1,6 @@
 // Numbers written in full: ParseNumber reads plain digits itself and leaves the rest to
-// std::from_chars; both ways give exactly what std::from_chars gives.
+// std::from_chars; both ways give exactly what std::from_chars gives. And the control characters
+// that no line of a written file may hold.
 #include "formats/text.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +76,48 @@ TEST(ParseNumberTest, ReadsDecimalsAsFromCharsDoes) {
     if (point > 0 && point < text.size()) text.insert(text.begin() + point, '.');
     ExpectSameDouble(text);
   }
+}
+
+TEST(FindControlCharacterTest, FindsC0DelC1AndTheSeparatorsOnly) {
+  using namespace std::string_literals;
+  const struct {
+    std::string text;
+    std::size_t offset, length;  // length 0: none found
+    char32_t code;
+  } cases[] = {
+      {"Ana Mari\xC4\x87", 0, 0, 0},           // letters beyond ASCII
+      {"A\xC2\xA0Z", 0, 0, 0},                 // U+00A0, the first character after C1
+      {"A\xE2\x80\xA7\xE2\x80\xAA", 0, 0, 0},  // U+2027 and U+202A, beside the separators
+      {"A\x85Z\xC2", 0, 0, 0},                 // bytes that are no UTF-8 character
+      {"Ana\nBob", 3, 1, U'\n'},
+      {"Ana\r\nBob", 3, 1, U'\r'},
+      {"A\0B"s, 1, 1, 0},
+      {"A\tB", 1, 1, U'\t'},
+      {"\x1B[31m", 0, 1, 0x1B},
+      {"A\x1F", 1, 1, 0x1F},
+      {"A\x7F", 1, 1, 0x7F},
+      {"\xD0\x96\xC2\x80", 2, 2, 0x80},
+      {"A\xC2\x85Z", 1, 2, 0x85},
+      {"A\xC2\x9F", 1, 2, 0x9F},
+      {"A\xE2\x80\xA8Z", 1, 3, 0x2028},
+      {"A\xE2\x80\xA9", 1, 3, 0x2029},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.text));
+    const std::optional<ControlCharacter> found = FindControlCharacter(c.text);
+    ASSERT_EQ(found.has_value(), c.length != 0);
+    if (!found) continue;
+    EXPECT_EQ(found->offset, c.offset);
+    EXPECT_EQ(found->length, c.length);
+    EXPECT_EQ(found->code, c.code);
+  }
+  // Looked for from a byte on: the next one after the first.
+  const auto second = FindControlCharacter("a\nb\xE2\x80\xA9", 2);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->offset, 3u);
+  EXPECT_EQ(UnicodeName(U'\n'), "U+000A");
+  EXPECT_EQ(UnicodeName(0x2029), "U+2029");
+  EXPECT_EQ(UnicodeName(0x1F600), "U+1F600");
 }
 
 }  // namespace
