@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/form1.h"
@@ -122,8 +123,10 @@ class ControlsHeldBack {
 
 void TForm1::LabeledEdit1KeyDown(std::uint16_t key, Qt::KeyboardModifiers /*shift*/) {
   if (key != kEnterKey) return;
+  std::string name = LabeledEdit1->Text();
+  if (auto problem = NameProblem(name)) throw ENameError(*problem);
   LabeledEdit1->hide();
-  state_.CandidateName = LabeledEdit1->Text();
+  state_.CandidateName = std::move(name);
   Memo5->show();
   btnStart->show();
   btnStart->setFocus();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "formats/text.h"
 #include "logic/utf8_cut.h"
 
 namespace app {
@@ -112,6 +113,28 @@ std::int64_t DrawTestPlan(TestState& state, std::span<const std::int32_t> active
   }
   state.CurrentQuestion = 1;
   return draws;
+}
+
+std::optional<std::string> NameProblem(std::string_view name) {
+  const std::optional<formats::ControlCharacter> control = formats::FindControlCharacter(name);
+  if (!control) return std::nullopt;
+  const char* what = "a control character";
+  switch (control->code) {
+    case U'\t':
+      what = "a tab";
+      break;
+    case U'\n':
+    case U'\r':
+    case U'\u0085':
+    case U'\u2028':
+    case U'\u2029':
+      what = "a line break";
+      break;
+    default:
+      break;
+  }
+  return "A name is one line of text: " + formats::UnicodeName(control->code) + " (" + what +
+         ") is not allowed in it. Please correct the name and press Enter again.";
 }
 
 std::string NameCaption(std::string_view candidate_name) {

@@ -43,6 +43,17 @@ std::int64_t DrawTestPlan(TestState& state, std::span<const std::int32_t> active
 inline constexpr std::size_t kNameCaptionBytes = 30;
 std::string NameCaption(std::string_view candidate_name);
 
+// Why Enter does not take `name`, or nullopt when it does: a name is one line of text, so that
+// it stands as one line in the results log and the report. The message names the first control
+// character (formats/text.h) it holds, as "U+000A", for the candidate to correct.
+std::optional<std::string> NameProblem(std::string_view name);
+
+// A name that Enter does not take; the name box stays open.
+class ENameError : public toolkit::Exception {
+ public:
+  using toolkit::Exception::Exception;
+};
+
 // The caption of btnNext on the question that is also the last one, from Start on.
 inline constexpr const char* kOnlyQuestionCaption = "Крај";
 

@@ -111,7 +111,7 @@ TEST(EndToEnd, ReportNamesAreSafeWhileTheTextsKeepTheNameAsTyped) {
       {"A\\B", "PC7", "2024-december-14-saturday-A_B-PC7.txt"},
       {"../x/y:z", "PC7", "2024-december-14-saturday-.._x_y_z-PC7.txt"},
       {"", "PC7", "2024-december-14-saturday--PC7.txt"},
-      {"Tab\there", "Lab:1", "2024-december-14-saturday-Tab_here-Lab_1.txt"},
+      {"Tab|here", "Lab:1", "2024-december-14-saturday-Tab_here-Lab_1.txt"},
   };
   for (const auto& c : cases) {
     Settings settings;

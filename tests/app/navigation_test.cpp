@@ -1,6 +1,10 @@
-// Name entry, Start and moving through a test on the real window: the Back/Next table, the ticks
-// kept per question, the marking in the review and the font buttons.
+// Name entry, Start and moving through a test on the real window: the name taken as one line, the
+// Back/Next table, the ticks kept per question, the marking in the review and the font buttons.
 #include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <algorithm>
 
 #include "app/layout.h"
 #include "app/end_to_end_window.h"
@@ -44,6 +48,52 @@ TEST(NameEntry, EnterWithAnyModifierTakesTheNameAsTyped) {
   EXPECT_TRUE(form.Memo5->isVisible());
   EXPECT_TRUE(form.btnStart->isVisible());
   EXPECT_EQ(form.focusWidget(), form.btnStart);
+}
+
+// A name is one line: what the candidate pastes with a line break in it (a whole results block
+// for someone else among it) keeps the name box open with the character named, and the name
+// then typed gives the one block of twelve lines of that test.
+TEST(NameEntry, APastedLineBreakKeepsTheNameBoxOpenAndTheLogBlockWhole) {
+  const std::string forged_block =
+      "Ana\r\nGrade: 5.0\r\nComputer: PC7\r\n//Number of correct answers: 8 from possible: 8\r\n"
+      "//Percent of correct answers: 100.0%\r\n//Number of totally answered questions: 2\r\n"
+      "//Percent of totally answered questions: 100.0%\r\n//Middle percent: 100.0%\r\n"
+      "for time: 0\xD1\x87 : 2\xD0\xBC : 5\xD1\x81\r\non date: 14 december 2024 saturday\r\n"
+      "name of the file: biology.dbf\r\n---------------------------------------\r\n";
+  const struct {
+    std::string pasted;
+    const char* named;
+  } cases[] = {
+      {forged_block + "Mallory", "U+000D (a line break)"},
+      {"Mallory\nSmith", "U+000A (a line break)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.named);
+    TestWindow window(WholeTest(2), NumberedQuestions(2));
+    TForm1& form = window.form();
+    QGuiApplication::clipboard()->setText(QString::fromStdString(c.pasted));
+    QTest::keyClick(form.LabeledEdit1, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(form.LabeledEdit1->Text(), c.pasted) << "the box holds what was pasted";
+    QTest::keyClick(form.LabeledEdit1, Qt::Key_Return);
+    ASSERT_EQ(window.Errors().size(), 1u);
+    EXPECT_NE(window.Errors()[0].find(c.named), std::string::npos) << window.Errors()[0];
+    EXPECT_TRUE(form.LabeledEdit1->isVisible());
+    EXPECT_FALSE(form.Memo5->isVisible());
+    EXPECT_FALSE(form.btnStart->isVisible());
+    EXPECT_EQ(window.state().CandidateName, "");
+
+    QTest::keyClick(form.LabeledEdit1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(form.LabeledEdit1, "Mallory");
+    QTest::keyClick(form.LabeledEdit1, Qt::Key_Return);
+    EXPECT_EQ(window.state().CandidateName, "Mallory");
+    window.ClickStart();
+    window.ClickNext();
+    window.ClickNext();
+    ASSERT_EQ(window.Errors().size(), 1u) << window.Errors().back();
+    const std::string log = testing::ReadFile(window.folder().path() / "zresults.txt");
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 12) << log;
+    EXPECT_TRUE(log.starts_with("Mallory\r\nGrade: ")) << log;
+  }
 }
 
 TEST(Start, ShowsTheTestControlsAndTheFirstQuestion) {

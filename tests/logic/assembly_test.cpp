@@ -1,4 +1,4 @@
-// Drawing the test plan and checking its bounds, without a window.
+// Drawing the test plan and checking its bounds, and the name Enter takes, without a window.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -195,6 +195,34 @@ TEST(NameCaption, KeepsThirtyBytesWithoutSplittingACharacter) {
   std::string fifteen;
   for (int i = 0; i < 16; ++i) fifteen += "Ж";
   EXPECT_EQ(NameCaption(fifteen), fifteen.substr(0, 30));
+}
+
+TEST(NameProblem, TakesOneLineOfTextAndNamesTheFirstControlCharacter) {
+  for (const char* name : {"", " Ana ", "Ana Mari\xC4\x87",
+                           "\xD0\x96\xD0\xB0\xD1\x80\xD0\xBA\xD0\xBE", "O'Neil-Smith (2)"}) {
+    EXPECT_EQ(NameProblem(name), std::nullopt) << name;
+  }
+  const struct {
+    std::string name;
+    const char* named;
+  } refused[] = {
+      {"Ana\r\nGrade: 5.0", "U+000D (a line break)"},
+      {"Ana\nBob", "U+000A (a line break)"},
+      {"Ana\tBob", "U+0009 (a tab)"},
+      {std::string("A\0B", 3), "U+0000 (a control character)"},
+      {"\x1B[2J", "U+001B (a control character)"},
+      {"Ana\x7F", "U+007F (a control character)"},
+      {"Ana\xC2\x85", "U+0085 (a line break)"},
+      {"Ana\xC2\x9B", "U+009B (a control character)"},
+      {"Ana\xE2\x80\xA8Zoe", "U+2028 (a line break)"},
+      {"Ana\xE2\x80\xA9", "U+2029 (a line break)"},
+  };
+  for (const auto& c : refused) {
+    EXPECT_EQ(NameProblem(c.name), "A name is one line of text: " + std::string(c.named) +
+                                       " is not allowed in it. Please correct the name and press "
+                                       "Enter again.")
+        << c.name;
+  }
 }
 
 }  // namespace
