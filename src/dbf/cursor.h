@@ -24,7 +24,6 @@ class TDbfCursor {
   // Moves to the previous record; false at the beginning (the cursor then stands at 0).
   bool Prior();
   void MoveAfterLast() { number_ = presence_total_ + 1; }
-  void MoveBeforeFirst() { number_ = 0; }
 
  private:
   TDbfFile& file_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <map>
 #include <unordered_set>
 
 #include "dbf/blob_stream.h"
@@ -27,15 +28,17 @@ std::string& ProgramFolderOverride() {
   return folder;
 }
 
-// A hash of a field name that ignores the letter case of a to z (FNV-1a).
-std::uint64_t FieldNameHash(std::string_view name) {
-  std::uint64_t hash = 14695981039346656037ull;
-  for (char c : name) {
-    hash ^= static_cast<unsigned char>(formats::AsciiUpper(c));
-    hash *= 1099511628211ull;
+// Field names in the order of their upper-case forms (letters a to z folded), so that a lookup
+// finds a name in any letter case.
+struct NameLessIgnoringCase {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const {
+    return std::ranges::lexicographical_compare(a, b, {}, AsUpperByte, AsUpperByte);
   }
-  return hash;
-}
+  static unsigned char AsUpperByte(char c) {
+    return static_cast<unsigned char>(formats::AsciiUpper(c));
+  }
+};
 
 [[noreturn]] void ThrowCast(const char* from, const char* to) {
   throw EVariantTypeCastError(std::string("Could not convert variant of type (") + from +
@@ -106,8 +109,7 @@ struct TDbf::Impl {
   std::unique_ptr<TDbfCursor> cursor;
   std::vector<std::unique_ptr<TField>> fields;
   std::vector<std::unique_ptr<TDbfBlobStream>> blobs;  // one per field, made on first request
-  // (name hash, field index), sorted: lookups by name come for every value read.
-  std::vector<std::pair<std::uint64_t, std::size_t>> name_index;
+  std::map<std::string, const TField*, NameLessIgnoringCase> fields_by_name;
   std::vector<std::uint8_t> record;  // the current record, deletion flag first
   bool has_record = false;
   std::int32_t current = 0;
@@ -282,10 +284,7 @@ struct TDbf::Impl {
     }
     field_defs = std::move(defs);
     blobs.resize(fields.size());
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-      name_index.emplace_back(FieldNameHash(fields[i]->FieldName()), i);
-    }
-    std::sort(name_index.begin(), name_index.end());
+    for (const auto& field : fields) fields_by_name.emplace(field->FieldName(), field.get());
   }
 
   void Open() {
@@ -307,7 +306,7 @@ struct TDbf::Impl {
   void Close() {
     for (auto& blob : blobs) TDbfBlobStream::ReleaseTableHold(std::move(blob));
     blobs.clear();
-    name_index.clear();
+    fields_by_name.clear();
     fields.clear();
     cursor.reset();
     file.reset();
@@ -415,12 +414,12 @@ void TDbf::GoToRecord(std::int32_t record_number) {
   impl_->RecordChanged();
 }
 
-// Also forgets the read-ahead of both files, so that the record and every value are read from
+// Also forgets the read windows of both files, so that the record and every value are read from
 // the files again.
 void TDbf::RereadCurrent() {
   impl_->RequireActive();
-  impl_->file->DropReadAhead();
-  if (TMemoFile* memo = impl_->file->MemoFile()) memo->DropReadAhead();
+  impl_->file->DropWindow();
+  if (TMemoFile* memo = impl_->file->MemoFile()) memo->DropWindow();
   impl_->PositionOn(CurrentRecordNumber());
   impl_->RecordChanged();
 }
@@ -443,14 +442,8 @@ const std::vector<std::unique_ptr<TField>>& TDbf::Fields() const {
 }
 
 const TField* TDbf::FindField(std::string_view name) const {
-  const auto& index = impl_->name_index;
-  const std::uint64_t hash = FieldNameHash(name);
-  auto it = std::lower_bound(index.begin(), index.end(), std::pair{hash, std::size_t{0}});
-  for (; it != index.end() && it->first == hash; ++it) {
-    const TField& field = *impl_->fields[it->second];
-    if (formats::EqualsIgnoringAsciiCase(field.FieldName(), name)) return &field;
-  }
-  return nullptr;
+  const auto found = impl_->fields_by_name.find(name);
+  return found == impl_->fields_by_name.end() ? nullptr : found->second;
 }
 
 const TField& TDbf::FieldByName(std::string_view name) const {

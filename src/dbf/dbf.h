@@ -144,7 +144,7 @@ class TDbf {
   void SetShowDeleted(bool show);
   bool ShowDeleted() const;
   // For walking the records in file order (the dump, the check): positioning then reads the
-  // table file in windows of many records (TPagedFile's read-ahead) instead of one read per
+  // table file in windows of many records (TPagedFile's read window) instead of one read per
   // record. Records appended by another program are still found; a record that another program
   // changes after its window was read keeps its old bytes until the scan reaches the next
   // window (RereadCurrent reads it again). Off by default: the test's window reads the record

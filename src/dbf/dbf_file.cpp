@@ -22,7 +22,6 @@ namespace {
 
 // Record numbers are signed 32-bit and the cursor may stand one past the last record.
 constexpr std::int32_t kMaxRecordTotal = std::numeric_limits<std::int32_t>::max() - 1;
-// ActiveRecordNumbers reads the records in runs of about this many bytes.
 
 // The name of a companion file: the extension in lower case or, on a case-sensitive file
 // system, in capitals as DOS tools write it. Empty when neither exists.
@@ -75,10 +74,8 @@ void TDbfFile::Open(const std::string& file_name, bool read_only, bool exclusive
     }
     CheckRecordCount();
     DetermineCodePages();
-    fields_ = ReadFieldDescriptors(Header(), level_, TDbfGlobals::Instance().CurrencyAsBcd(),
-                                   file_code_page_);
+    fields_ = ReadFieldDescriptors(Header(), level_, kCurrencyAsBcd, file_code_page_);
     for (std::size_t i = 0; i < fields_.size(); ++i) {
-      if (fields_[i].name == "_DBASELOCK") lock_field_ = static_cast<int>(i);
       if (fields_[i].name == "_NULLFLAGS") null_flags_field_ = static_cast<int>(i);
     }
     OpenMemoFile();
@@ -103,11 +100,8 @@ void TDbfFile::Close() {
   record_length_ = 0;
   file_code_page_ = 0;
   use_code_page_ = 0;
-  translation_mode_ = TTranslationMode::kNone;
-  lock_field_ = -1;
   null_flags_field_ = -1;
   header_changed_ = false;
-  write_error_ = false;
   last_file_size_ = 0;
   last_record_total_ = 0;
 }
@@ -153,18 +147,7 @@ void TDbfFile::DetermineCodePages() {
   } else {
     file_code_page_ = CodePageOfLanguageDriverId(header[tf::kLanguageDriverIdOffset]);
   }
-  const TDbfGlobals& globals = TDbfGlobals::Instance();
-  use_code_page_ = file_code_page_ != 0 ? file_code_page_ : globals.DefaultCodePage();
-  const auto& installed = globals.InstalledCodePages();
-  if (use_code_page_ == globals.AnsiCodePage()) {
-    translation_mode_ = TTranslationMode::kNone;
-  } else if (use_code_page_ == globals.OemCodePage()) {
-    translation_mode_ = TTranslationMode::kOemToAnsi;
-  } else if (std::find(installed.begin(), installed.end(), use_code_page_) != installed.end()) {
-    translation_mode_ = TTranslationMode::kThroughCodePage;
-  } else {
-    translation_mode_ = TTranslationMode::kUntranslatable;
-  }
+  use_code_page_ = file_code_page_ != 0 ? file_code_page_ : kDefaultCodePage;
 }
 
 void TDbfFile::OpenMemoFile() {
@@ -180,12 +163,12 @@ void TDbfFile::OpenMemoFile() {
   memo_file_name_ = ChangeFileExt(FileName(), extension);
   const std::string existing = ExistingCompanion(FileName(), extension);
   if (existing.empty()) {
-    memo_file_ = std::make_unique<TNullMemoFile>(level_);
+    memo_file_ = std::make_unique<TNullMemoFile>();
   } else if (level_ == 25) {
-    memo_file_ = std::make_unique<TFoxProMemoFile>(level_);
+    memo_file_ = std::make_unique<TFoxProMemoFile>();
   } else {
-    memo_file_ = std::make_unique<TDbaseMemoFile>(
-        level_, DbaseBlocksOf(Header()[tf::kVersionOffset], level_));
+    memo_file_ =
+        std::make_unique<TDbaseMemoFile>(DbaseBlocksOf(Header()[tf::kVersionOffset], level_));
   }
   memo_file_->Open(existing, Access());
 }
@@ -204,18 +187,19 @@ void TDbfFile::OpenProductionIndex() {
 }
 
 // Writable modes only: today's date into the header, the header written back, and the
-// end-of-file byte after the last record. Failures only set the write-error flag.
+// end-of-file byte after the last record. A failed write is not reported: the table reads the
+// same either way.
 void TDbfFile::WriteBackHeader() {
   const platform::LocalTime today = platform::LocalTimeNow();
   auto& header = MutableHeader();
   header[tf::kDateOffset] = static_cast<std::uint8_t>(today.year - 1900);
   header[tf::kDateOffset + 1] = static_cast<std::uint8_t>(today.month);
   header[tf::kDateOffset + 2] = static_cast<std::uint8_t>(today.day);
-  if (!WriteAt(0, header.data(), tf::kFixedHeaderSize)) write_error_ = true;
+  WriteAt(0, header.data(), tf::kFixedHeaderSize);
   const std::uint8_t end_of_file = tf::kEndOfFile;
   const std::uint64_t end =
       header_length_ + static_cast<std::uint64_t>(last_record_total_) * record_length_;
-  if (!WriteAt(end, &end_of_file, 1)) write_error_ = true;
+  WriteAt(end, &end_of_file, 1);
   header_changed_ = false;
 }
 
@@ -248,24 +232,20 @@ std::size_t TDbfFile::ReadRecord(std::int32_t n, std::span<std::uint8_t> buffer)
   return got;
 }
 
+// Through the window, dropped first so that every record is read from the file: a run of
+// whole records per read. A record cut short by the file's end (it shrank meanwhile) counts
+// by its flag when that was read.
 std::vector<std::int32_t> TDbfFile::ActiveRecordNumbers() {
   std::vector<std::int32_t> active;
   const std::int32_t total = RecordTotal();
-  if (total == 0) return active;
-  const std::size_t per_chunk = std::max<std::size_t>(1, kReadAheadSize / record_length_);
-  std::vector<std::uint8_t> chunk(per_chunk * record_length_);
-  for (std::int32_t first = 1; first <= total;) {
-    const auto count = static_cast<std::int32_t>(
-        std::min<std::int64_t>(static_cast<std::int64_t>(per_chunk), total - first + 1));
-    const std::size_t got =
-        ReadPages(first, chunk.data(), static_cast<std::size_t>(count) * record_length_);
-    for (std::int32_t i = 0; i < count; ++i) {
-      const std::size_t at = static_cast<std::size_t>(i) * record_length_;
-      if (at >= got) break;
-      if (chunk[at] != tf::kDeletedFlag) active.push_back(first + i);
+  DropWindow();
+  for (std::int32_t number = 1; number <= total;) {
+    const auto held = WindowAt(PageOffset(number), record_length_);
+    const std::size_t records = (held.size() + record_length_ - 1) / record_length_;
+    if (records == 0) break;
+    for (std::size_t i = 0; i < records && number <= total; ++i, ++number) {
+      if (held[i * record_length_] != tf::kDeletedFlag) active.push_back(number);
     }
-    if (got < static_cast<std::size_t>(count) * record_length_) break;
-    first += count;
   }
   return active;
 }

@@ -16,10 +16,6 @@
 
 namespace dbf {
 
-// How the text of the file would be translated to the system's code page. Reading never
-// translates (the field objects do not transliterate); the mode is kept for the table's state.
-enum class TTranslationMode { kNone, kOemToAnsi, kThroughCodePage, kUntranslatable };
-
 // The table level that a version byte gives (byte 29 tells level 3 from level 4); nullopt for
 // a version byte that names no level.
 std::optional<int> LevelOfVersion(std::uint8_t version, std::uint8_t language_driver_id);
@@ -44,10 +40,8 @@ class TDbfFile : public TPagedFile {
   std::uint32_t RecordLength() const { return record_length_; }
   int FileCodePage() const { return file_code_page_; }
   int UseCodePage() const { return use_code_page_; }
-  TTranslationMode TranslationMode() const { return translation_mode_; }
   const std::vector<TDbfFieldDef>& Fields() const { return fields_; }
-  // Indexes into Fields(), or -1.
-  int LockField() const { return lock_field_; }
+  // Index into Fields(), or -1.
   int NullFlagsField() const { return null_flags_field_; }
   // The record's _NULLFLAGS cell; empty when the table has none.
   std::span<const std::uint8_t> NullFlagsCell(std::span<const std::uint8_t> record) const;
@@ -56,9 +50,6 @@ class TDbfFile : public TPagedFile {
   TMemoFile* MemoFile() const { return memo_file_.get(); }
   // The memo file name the rules build (extension in lower case).
   const std::string& MemoFileName() const { return memo_file_name_; }
-  bool ProductionIndexOpen() const { return index_file_.IsOpen(); }
-  bool HeaderChanged() const { return header_changed_; }
-  bool WriteError() const { return write_error_; }
 
   // The number of records the file size holds, deleted ones included; in a shared mode it
   // follows the file's current size.
@@ -86,15 +77,12 @@ class TDbfFile : public TPagedFile {
   std::uint32_t record_length_ = 0;
   int file_code_page_ = 0;
   int use_code_page_ = 0;
-  TTranslationMode translation_mode_ = TTranslationMode::kNone;
   std::vector<TDbfFieldDef> fields_;
-  int lock_field_ = -1;
   int null_flags_field_ = -1;
   std::unique_ptr<TMemoFile> memo_file_;
   std::string memo_file_name_;
   TFileHandle index_file_;
   bool header_changed_ = false;
-  bool write_error_ = false;
   std::uint64_t last_file_size_ = 0;
   std::int32_t last_record_total_ = 0;
 };

@@ -15,8 +15,6 @@ class TDbfField : public TField {
   TDbfField(std::string name, const TDbfFieldDef& def, int number)
       : TField(std::move(name), def.field_type, number), def_(&def) {}
   const TDbfFieldDef& Def() const { return *def_; }
-  // Field objects made by opening never translate text between code pages.
-  bool Transliterate() const { return false; }
 
  private:
   const TDbfFieldDef* def_;

@@ -1,31 +1,12 @@
-// TDbfGlobals: the process-wide defaults of the engine, created once at first use.
+// The defaults that the engine applies to every table.
 #pragma once
-
-#include <vector>
 
 namespace dbf {
 
-class TDbfGlobals {
- public:
-  static TDbfGlobals& Instance();
-
-  // The system's code pages. Text on this platform is UTF-8, which stands in for the ANSI code
-  // page; the OEM code page is the DOS default.
-  int AnsiCodePage() const { return 65001; }
-  int OemCodePage() const { return 437; }
-  // The code page used for files that state none.
-  int DefaultCodePage() const { return default_code_page_; }
-  void SetDefaultCodePage(int code_page) { default_code_page_ = code_page; }
-  const std::vector<int>& InstalledCodePages() const { return installed_code_pages_; }
-  // Read currency (Y) fields as ftBCD rather than ftCurrency.
-  bool CurrencyAsBcd() const { return currency_as_bcd_; }
-  void SetCurrencyAsBcd(bool on) { currency_as_bcd_ = on; }
-
- private:
-  TDbfGlobals() = default;
-  int default_code_page_ = 65001;
-  std::vector<int> installed_code_pages_{65001, 437};
-  bool currency_as_bcd_ = true;
-};
+// The code page used for files that state none: text on this platform is UTF-8, which stands in
+// for the system's ANSI code page.
+inline constexpr int kDefaultCodePage = 65001;
+// Currency (Y) fields read as ftBCD rather than ftCurrency.
+inline constexpr bool kCurrencyAsBcd = true;
 
 }  // namespace dbf

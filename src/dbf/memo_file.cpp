@@ -28,39 +28,12 @@ void TMemoFile::Open(const std::string& file_name, TFileAccess access) {
   ReadHeader();
   const std::size_t block_length = BlockLength();
   SetPageSize(block_length);
-  window_capacity_ = block_length == 0
-                         ? kReadAheadSize
-                         : std::max(block_length, kReadAheadSize / block_length * block_length);
-  window_.assign(window_capacity_ + 2, 0);
-  window_valid_ = 0;
   known_file_size_ = FileSize();
-  opened_ = true;
-}
-
-void TMemoFile::Close() {
-  CloseFile();
-  window_.clear();
-  window_.shrink_to_fit();
-  window_valid_ = 0;
-  opened_ = false;
-}
-
-std::span<const std::uint8_t> TMemoFile::WindowAt(std::uint64_t offset, std::size_t wanted) {
-  wanted = std::min(wanted, window_capacity_);
-  const bool held = window_valid_ > 0 && offset >= window_start_ &&
-                    offset - window_start_ + wanted <= window_valid_;
-  if (!held) {
-    window_start_ = offset;
-    window_valid_ = ReadAt(offset, window_.data(), window_capacity_);
-    std::fill(window_.begin() + static_cast<std::ptrdiff_t>(window_valid_), window_.end(), 0);
-  }
-  const std::size_t from = static_cast<std::size_t>(offset - window_start_);
-  return std::span(window_.data() + from, window_valid_ - from);
 }
 
 void TMemoFile::ReadMemoValue(std::int32_t block, TDbfBlobStream& destination) {
   destination.Clear();
-  if (!opened_ || block < 1) return;
+  if (!IsOpen() || block < 1) return;
   const std::uint32_t block_length = BlockLength();
   if (block_length == 0) return;
   const std::uint64_t start = static_cast<std::uint64_t>(block) * block_length;
@@ -165,10 +138,6 @@ std::optional<std::int64_t> TDbaseMemoFile::StoredLength(const std::uint8_t* val
          static_cast<std::int64_t>(mf::kValueHeadSize);
 }
 
-std::uint32_t TDbaseMemoFile::NextFreeBlock() const {
-  return formats::DecodeFixed32LE(Header().data() + mf::kDbaseNextBlockOffset);
-}
-
 std::uint32_t TFoxProMemoFile::BlockLength() const {
   const std::uint32_t stored =
       formats::DecodeFixed16BE(Header().data() + mf::kFoxBlockLengthOffset);
@@ -177,10 +146,6 @@ std::uint32_t TFoxProMemoFile::BlockLength() const {
 
 std::optional<std::int64_t> TFoxProMemoFile::StoredLength(const std::uint8_t* value_head) const {
   return static_cast<std::int64_t>(formats::DecodeFixed32BE(value_head + mf::kValueLengthOffset));
-}
-
-std::uint32_t TFoxProMemoFile::NextFreeBlock() const {
-  return formats::DecodeFixed32BE(Header().data() + mf::kFoxNextBlockOffset);
 }
 
 void TNullMemoFile::Open(const std::string&, TFileAccess) {}

@@ -22,25 +22,23 @@ inline constexpr std::size_t kMaxMemoValueBytes = std::size_t{64} * 1024 * 1024;
 
 class TMemoFile : public TPagedFile {
  public:
-  explicit TMemoFile(int table_level) : table_level_(table_level) {}
+  TMemoFile() = default;
 
   // Opens the file in the table's access mode and reads its header. Throws EFOpenError
   // "Unable to open file "<name>"".
   virtual void Open(const std::string& file_name, TFileAccess access);
-  virtual void Close();
-  bool Opened() const { return opened_; }
-  int TableLevel() const { return table_level_; }
+  void Close() { CloseFile(); }
 
   // The reader class's operations, in the order the formats define them.
   virtual std::uint32_t BlockLength() const = 0;
   // The stored length of the value whose first 8 bytes are given; nullopt when the value is
   // not counted (it runs to an end marker).
   virtual std::optional<std::int64_t> StoredLength(const std::uint8_t* value_head) const = 0;
-  virtual std::uint32_t NextFreeBlock() const = 0;
 
   // Reads the value that starts at block n into destination: afterwards it holds exactly the
-  // value's bytes with its position at the end. Values are served from a read-ahead window
-  // when it holds them; a value longer than the window is read straight into destination. Bad or
+  // value's bytes with its position at the end. Values come through the read window (values
+  // stored one after another cost one read per window); a value longer than the window is read
+  // straight into destination. Bad or
   // missing data gives an empty value and raises nothing: a block number below 1 or whose offset
   // does not fit in 31 bits, a first block beyond the end of the file, a counted length below 1 or
   // running past the end of the file. A terminated value without an end marker runs to the end of
@@ -49,27 +47,12 @@ class TMemoFile : public TPagedFile {
   // left empty; its bytes are never held.
   void ReadMemoValue(std::int32_t block, TDbfBlobStream& destination);
 
-  // Forgets the read-ahead window: the next value is read from the file again.
-  void DropReadAhead() { window_valid_ = 0; }
-
  private:
-  // The window's bytes from offset (a block start): re-read from offset unless the window
-  // already holds wanted bytes there. The bytes after the end of the file read as zero.
-  std::span<const std::uint8_t> WindowAt(std::uint64_t offset, std::size_t wanted);
   void ReadCounted(std::uint64_t start, std::int64_t stored_length, TDbfBlobStream& destination);
   void ReadTerminated(std::uint64_t start, TDbfBlobStream& destination);
   [[noreturn]] void RefuseLongValue(std::uint64_t start, std::string_view length_text,
                                     TDbfBlobStream& destination) const;
 
-  int table_level_;
-  bool opened_ = false;
-  // Read-ahead: kReadAheadSize (64 KB) rounded down to whole blocks (at least one block), refilled
-  // from the block asked for, so that the values stored one after another cost one read per window.
-  // Two zero bytes follow it.
-  std::vector<std::uint8_t> window_;
-  std::size_t window_capacity_ = 0;
-  std::uint64_t window_start_ = 0;
-  std::size_t window_valid_ = 0;
   std::uint64_t known_file_size_ = 0;
 };
 
@@ -87,15 +70,10 @@ TDbaseBlocks DbaseBlocksOf(std::uint8_t version, int table_level);
 // dBase III, IV and level 7 memo files (.dbt).
 class TDbaseMemoFile : public TMemoFile {
  public:
-  TDbaseMemoFile(int table_level, TDbaseBlocks blocks) : TMemoFile(table_level), blocks_(blocks) {}
-  explicit TDbaseMemoFile(int table_level)
-      : TDbaseMemoFile(table_level,
-                       table_level == 3 ? TDbaseBlocks::kDbaseIII : TDbaseBlocks::kFromHeader) {}
-  TDbaseBlocks Blocks() const { return blocks_; }
+  explicit TDbaseMemoFile(TDbaseBlocks blocks) : blocks_(blocks) {}
   // dBase III: 512 whatever the header says; later: the header's word, 0 standing for 512.
   std::uint32_t BlockLength() const override;
   std::optional<std::int64_t> StoredLength(const std::uint8_t* value_head) const override;
-  std::uint32_t NextFreeBlock() const override;
 
  private:
   TDbaseBlocks blocks_;
@@ -108,7 +86,6 @@ class TFoxProMemoFile : public TMemoFile {
   // A stored block length of 0 stands for 512.
   std::uint32_t BlockLength() const override;
   std::optional<std::int64_t> StoredLength(const std::uint8_t* value_head) const override;
-  std::uint32_t NextFreeBlock() const override;
 };
 
 // Stands for a memo file that does not exist: opens nothing, every value is empty.
@@ -118,7 +95,6 @@ class TNullMemoFile : public TMemoFile {
   void Open(const std::string& file_name, TFileAccess access) override;
   std::uint32_t BlockLength() const override { return 0; }
   std::optional<std::int64_t> StoredLength(const std::uint8_t*) const override { return 0; }
-  std::uint32_t NextFreeBlock() const override { return 0; }
 };
 
 }  // namespace dbf

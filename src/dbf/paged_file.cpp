@@ -12,28 +12,31 @@ void TPagedFile::OpenFile(const std::string& file_name, TFileAccess access) {
   access_ = access;
 }
 
-void TPagedFile::SetReadAhead(bool on) {
-  read_ahead_ = on;
-  ahead_valid_ = 0;
-  if (!on) {
-    ahead_.clear();
-    ahead_.shrink_to_fit();
+std::size_t TPagedFile::WindowCapacity() const {
+  return page_size_ == 0 ? kWindowSize
+                         : std::max(page_size_, kWindowSize / page_size_ * page_size_);
+}
+
+std::span<const std::uint8_t> TPagedFile::WindowAt(std::uint64_t offset, std::size_t wanted) {
+  const std::size_t capacity = WindowCapacity();
+  wanted = std::min(wanted, capacity);
+  const bool held = window_valid_ > 0 && offset >= window_start_ &&
+                    offset - window_start_ + wanted <= window_valid_;
+  if (!held) {
+    window_.resize(capacity + kWindowSlack);
+    window_start_ = offset;
+    window_valid_ = ReadAt(offset, window_.data(), capacity);
+    std::fill(window_.begin() + static_cast<std::ptrdiff_t>(window_valid_), window_.end(), 0);
   }
+  const auto from = static_cast<std::size_t>(offset - window_start_);
+  return std::span(window_.data() + from, window_valid_ - from);
 }
 
 std::size_t TPagedFile::ReadPage(std::int64_t page, void* destination) {
   if (!read_ahead_ || page_size_ == 0) return ReadPages(page, destination, page_size_);
-  const std::uint64_t offset = PageOffset(page);
-  const bool held = ahead_valid_ >= page_size_ && offset >= ahead_start_ &&
-                    offset - ahead_start_ <= ahead_valid_ - page_size_;
-  if (!held) {
-    ahead_.resize(std::max(page_size_, kReadAheadSize / page_size_ * page_size_));
-    ahead_start_ = offset;
-    ahead_valid_ = ReadAt(offset, ahead_.data(), ahead_.size());
-  }
-  const auto from = static_cast<std::size_t>(offset - ahead_start_);
-  const std::size_t given = std::min(page_size_, ahead_valid_ - from);
-  std::memcpy(destination, ahead_.data() + from, given);
+  const auto held = WindowAt(PageOffset(page), page_size_);
+  const std::size_t given = std::min(page_size_, held.size());
+  std::memcpy(destination, held.data(), given);
   return given;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,7 @@ class TPagedFile {
   void OpenFile(const std::string& file_name, TFileAccess access);
   void CloseFile() {
     file_.Close();
-    DropReadAhead();
+    DropWindow();
   }
   bool IsOpen() const { return file_.IsOpen(); }
   const std::string& FileName() const { return file_name_; }
@@ -50,7 +51,7 @@ class TPagedFile {
 
   void SetPageSize(std::size_t size) {
     page_size_ = size;
-    DropReadAhead();
+    DropWindow();
   }
   std::size_t PageSize() const { return page_size_; }
   void SetPageNumbering(PageNumbering numbering) { numbering_ = numbering; }
@@ -63,16 +64,30 @@ class TPagedFile {
     return ReadAt(PageOffset(page), destination, count);
   }
 
+  // The read window: one buffer of kWindowSize bytes rounded down to whole pages (at least
+  // one page), filled by one read. The memo file reads every value through it, the record scan
+  // every run of records, and ReadPage every page while read-ahead is on.
+  static constexpr std::size_t kWindowSize = 65536;
+  // Zero bytes that always follow the window's capacity (a memo block's end marker may be looked
+  // for one byte past the block).
+  static constexpr std::size_t kWindowSlack = 2;
+  std::size_t WindowCapacity() const;
+  // The bytes from offset on as the window holds them, read again from offset unless the window
+  // already holds min(wanted, WindowCapacity()) bytes there. Fewer at the end of the file. The
+  // buffer goes on with zero bytes after them, up to WindowCapacity() + kWindowSlack bytes from the
+  // window's start, so that a caller may look at a whole page and the two bytes after it.
+  // Valid until the next call.
+  std::span<const std::uint8_t> WindowAt(std::uint64_t offset, std::size_t wanted);
+  // Forgets what the window holds: the next WindowAt reads the file.
+  void DropWindow() { window_valid_ = 0; }
+
   // Read-ahead, for reading pages one after another: while it is on, ReadPage serves a page
-  // from a buffer of kReadAheadSize bytes rounded down to whole pages (at least one), refilled
-  // from the page asked for whenever it does not hold that page whole. A page that the file did
-  // not hold whole at the refill is read again; a page changed in the file after the refill
-  // keeps its buffered bytes until the next refill. Off by default: every ReadPage reads the
-  // file.
-  static constexpr std::size_t kReadAheadSize = 65536;
-  void SetReadAhead(bool on);
-  // Forgets the buffered pages: the next ReadPage reads the file.
-  void DropReadAhead() { ahead_valid_ = 0; }
+  // from the window. A page changed in the file after the window was filled keeps its bytes
+  // there until the next fill. Off by default: every ReadPage reads the file.
+  void SetReadAhead(bool on) {
+    read_ahead_ = on;
+    DropWindow();
+  }
   // Reads page n (PageSize() bytes, fewer at the end of the file) into destination; returns the
   // number of bytes given.
   std::size_t ReadPage(std::int64_t page, void* destination);
@@ -93,9 +108,9 @@ class TPagedFile {
   std::size_t page_size_ = 0;
   PageNumbering numbering_ = PageNumbering::kFromFileStart;
   bool read_ahead_ = false;
-  std::vector<std::uint8_t> ahead_;
-  std::uint64_t ahead_start_ = 0;
-  std::size_t ahead_valid_ = 0;
+  std::vector<std::uint8_t> window_;
+  std::uint64_t window_start_ = 0;
+  std::size_t window_valid_ = 0;
 };
 
 }  // namespace dbf
