@@ -288,6 +288,10 @@ void TForm1::Konekcija() {
     toolkit::ReportMessage(
         SettingProblemsMessage(configuration.settings_file, problems, configuration.setting_lines));
   }
+  if (!configuration.accommodations.problems.empty()) {
+    toolkit::ReportMessage(
+        AccommodationProblemsMessage(configuration.path_file, configuration.accommodations));
+  }
 
   try {
     OpenDbf1();

@@ -140,7 +140,7 @@ void TForm1::btnStartClick() {
   const std::vector<QuestionProblem> problems = PlanQuestionProblems(
       Dbf1, std::span(state_.TestPlan).subspan(1, static_cast<std::size_t>(state_.QuestionCount)));
   if (!problems.empty()) throw ETestPlanError(PlanProblemsMessage(problems));
-  if (state_.TimerEnabled) state_.RemainingSeconds = LimitSeconds(state_.TimeMinutes);
+  if (state_.TimerEnabled) state_.RemainingSeconds = TimeLimitSeconds(state_);
   lbOcenka->SetCaption(NameCaption(state_.CandidateName));
   lbOcenka->show();
   const toolkit::TimeOfDay now = services_.clock->Now();
@@ -253,7 +253,7 @@ void TForm1::btnNextClick() {
   if (s.CurrentQuestion <= s.QuestionCount) {
     ++s.CurrentQuestion;
     if (!s.WholeTestTime && s.TimerEnabled) {
-      s.RemainingSeconds = LimitSeconds(s.TimeMinutes);
+      s.RemainingSeconds = TimeLimitSeconds(s);
       lbTimer->SetColor(toolkit::clNone);
     }
     if (s.CurrentQuestion <= s.QuestionCount) {
@@ -328,7 +328,7 @@ void TForm1::Timer1Timer() {
     Timer1->SetInterval(kHurryMilliseconds);
   } else {
     btnNextClick();
-    s.RemainingSeconds = LimitSeconds(s.TimeMinutes);
+    s.RemainingSeconds = TimeLimitSeconds(s);
     lbTimer->SetColor(toolkit::clNone);
   }
 }

@@ -40,6 +40,10 @@ std::int32_t LimitSeconds(std::int32_t minutes) {
                                std::numeric_limits<std::int32_t>::max()));
 }
 
+std::int32_t TimeLimitSeconds(const TestState& state) {
+  return ExtendedLimitSeconds(state.TimeMinutes, state.Accommodations.extra_time_percent);
+}
+
 std::int32_t ElapsedSecondsSince(const TimeOfDayStamp& start, int end_hour, int end_minute,
                                  int end_second) {
   std::int32_t elapsed = SecondsOfDay(end_hour, end_minute, end_second) -

@@ -27,6 +27,10 @@ std::string FormatElapsed(std::int32_t seconds);
 // limit too large for it counts as the largest one; the count can always be decremented).
 std::int32_t LimitSeconds(std::int32_t minutes);
 
+// The full count of the test's limit on this workstation: TimeMinutes grown by the extra time of
+// its accommodations (none: LimitSeconds(TimeMinutes)).
+std::int32_t TimeLimitSeconds(const TestState& state);
+
 // Whole seconds from `start` to the time of day `end_hour`:`end_minute`:`end_second`, fractions
 // ignored. A test that runs across midnight ends on the next day: a day is added rather than
 // giving a negative duration.

@@ -397,5 +397,54 @@ TEST(EndToEnd, ATestAcrossMidnightTakesThePositiveTime) {
   EXPECT_EQ(window.form().lbVreme->Caption(), "0ч : 1м : 35с");
 }
 
+// A workstation with 50% extra time: a one-minute whole test counts down from 1 : 30, the log
+// block keeps its twelve lines and the report ends with the line that says so.
+TEST(EndToEnd, ExtraTimeGrowsTheLimitAndTheReportSaysSo) {
+  Settings settings;
+  settings.timer_enabled = true;
+  settings.whole_test_time = true;
+  settings.time_minutes = 1;
+  TestWindow window(settings, NumberedQuestions(2), {1}, "PC7\r\nextra-time=50%");
+  ASSERT_TRUE(window.Errors().empty()) << window.Errors().front();
+  window.Begin("Ana");
+  window.Tick();
+  EXPECT_EQ(window.form().lbTimer->Caption(), "1 : 30");
+  for (int tick = 2; tick <= 61; ++tick) window.Tick();  // a plain minute would be up by now
+  EXPECT_EQ(window.form().lbTimer->Caption(), "0 : 30");
+  EXPECT_FALSE(window.state().TestFinished);
+  window.ClickNext();
+  window.clock().SetNow({10, 16, 50, 0});
+  window.ClickNext();
+  ASSERT_TRUE(window.state().TestFinished);
+  ASSERT_TRUE(window.Errors().empty()) << window.Errors().front();
+
+  EXPECT_EQ(
+      ReadFile(window.folder().path() / "zresults.txt"),
+      testing::Lines(
+          {"Ana", "Grade: 1.9", "Computer: PC7", "//Number of correct answers: 6 from possible: 8",
+           "//Percent of correct answers: 75.0%", "//Number of totally answered questions: 0",
+           "//Percent of totally answered questions:  0.0%", "//Middle percent: 37.5%",
+           "for time: 0ч : 1м : 10с", "on date: 14 december 2024 saturday",
+           "name of the file: biology.dbf", "---------------------------------------"}));
+  const auto reports = window.Reports();
+  ASSERT_EQ(reports.size(), 1u);
+  const std::string report = ReadFile(reports[0]);
+  EXPECT_TRUE(report.ends_with(
+      "A4 F:F  2.4\r\n \r\n"
+      "Accommodations: extra time 50% (90 seconds for the whole test instead of 60)\r\n"))
+      << report;
+}
+
+// A word of the accommodations line that is not understood is named at start-up; the test can
+// still be taken.
+TEST(EndToEnd, AnUnknownAccommodationIsNamedAtStartUp) {
+  TestWindow window(Settings{}, NumberedQuestions(2), {1}, "PC7\r\nextra-tme=50% accessible");
+  ASSERT_EQ(window.Errors().size(), 1u);
+  EXPECT_NE(window.Errors()[0].find("\"extra-tme=50%\" is no accommodation"), std::string::npos)
+      << window.Errors()[0];
+  EXPECT_TRUE(window.state().Accommodations.accessible);
+  EXPECT_TRUE(window.form().LabeledEdit1->isVisible());
+}
+
 }  // namespace
 }  // namespace app
