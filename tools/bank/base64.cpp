@@ -1,4 +1,4 @@
-// Decoding; encoding is in base64_encode_*.cpp, where a build without Qt finds it.
+// Decoding; encoding is in base64_encode.cpp.
 #include "bank/base64.h"
 
 #include <QByteArray>

@@ -1,7 +1,6 @@
 // What command_line.cpp hands to the commands that it does not run itself: the parsed command
-// line, and the commands that need Qt (pictures decoded, the program's settings checked). A
-// build with Qt defines them in commands_with_qt.cpp; one without, in commands_without_qt.cpp,
-// where each says that this build lacks it.
+// line, and the commands that need Qt (pictures decoded, the program's settings checked), which
+// commands_with_qt.cpp defines.
 #pragma once
 
 #include <map>

@@ -1,6 +1,5 @@
-// The commands that the build without Qt lacks: build (Moodle XML is read, and pictures are
-// checked, with Qt), check and settings (pictures decoded as the program decodes them), and
-// stats (not yet part of that build).
+// The commands that need Qt: build (Moodle XML is read, and pictures are checked, with Qt),
+// check and settings (pictures decoded as the program decodes them), and stats.
 #include <charconv>
 #include <filesystem>
 

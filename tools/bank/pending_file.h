@@ -1,7 +1,6 @@
 // One output file written beside its target, which replaces the target only on Commit: a file
-// that is never committed leaves the target as it was and is removed. Where the build has Qt,
-// this is QSaveFile (a replaced file keeps its permissions); else a temporary file written
-// through the platform layer, flushed to disk and renamed over the target.
+// that is never committed leaves the target as it was and is removed: QSaveFile (a replaced file
+// keeps its permissions).
 #pragma once
 
 #include <filesystem>
