@@ -1,6 +1,7 @@
 #include "bank/build_command.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <span>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "bankwriter/bank_writer.h"
 #include "dbview/picture_formats.h"
 #include "dbview/picture_value.h"
+#include "platform/local_time.h"
 
 namespace bank {
 namespace {
@@ -289,6 +291,14 @@ class BankBuilder {
   int skipped_ = 0;
 };
 
+// Today's date, or the day SOURCE_DATE_EPOCH names: a package build gives the sample bank the
+// date of its changelog entry, and two builds of the same sources the same bytes.
+bankwriter::HeaderDate BankDate() {
+  const platform::LocalTime now = platform::LocalTimeNow();
+  return bankwriter::DateOfNewBank(std::getenv("SOURCE_DATE_EPOCH"),
+                                   {now.year, now.month, now.day});
+}
+
 std::filesystem::path MemoPathOf(const std::filesystem::path& table) {
   std::filesystem::path memo = table;
   return memo.replace_extension(".dbt");
@@ -315,8 +325,16 @@ int RunBuild(const BuildOptions& options, std::ostream& out, std::ostream& err) 
         << " was not written\n";
     return 1;
   }
+  bankwriter::HeaderDate date;
+  try {
+    date = BankDate();
+  } catch (const std::invalid_argument& error) {
+    err << Located(bank_name, 0, std::string("error: ") + error.what()) << '\n';
+    return 1;
+  }
   const std::size_t written = builder.Questions().size();
-  const bankwriter::TableWriter table = bankwriter::QuestionBank(std::move(builder.Questions()));
+  bankwriter::TableWriter table = bankwriter::QuestionBank(std::move(builder.Questions()));
+  table.SetLastUpdate(date);
   const bankwriter::Bytes table_bytes = table.TableBytes();
   const bankwriter::Bytes memo_bytes = table.MemoBytes();
   if (memo_bytes.size() > kMaxMemoFileSize) {

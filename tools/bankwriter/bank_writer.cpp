@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <chrono>
 #include <fstream>
 #include <stdexcept>
@@ -20,8 +21,9 @@ namespace tf = formats::table_format;
 namespace mf = formats::memo_format;
 
 constexpr std::size_t kVisualFoxProBacklinkSize = 263;
-// The date written into every header: 2024-01-15, so that fixtures are reproducible.
-constexpr std::uint8_t kFixedDate[3] = {124, 1, 15};
+// A header stores the year as years since 1900 in one byte.
+constexpr int kFirstHeaderYear = 1900;
+constexpr int kLastHeaderYear = kFirstHeaderYear + 255;
 
 // Visual FoxPro 9: the version byte of tables with varchar, varbinary or blob fields, and the
 // _NullFlags field (type 0, flags: a system field holding binary data).
@@ -97,6 +99,16 @@ void TableWriter::SetVersionByte(std::uint8_t version) {
 }
 void TableWriter::SetEndOfFileMarker(bool present) {
   end_of_file_marker_ = present;
+}
+void TableWriter::SetLastUpdate(HeaderDate date) {
+  const std::chrono::year_month_day day{std::chrono::year{date.year},
+                                        std::chrono::month{static_cast<unsigned>(date.month)},
+                                        std::chrono::day{static_cast<unsigned>(date.day)}};
+  if (!day.ok() || date.year < kFirstHeaderYear || date.year > kLastHeaderYear) {
+    throw std::invalid_argument("a table header cannot hold the date " + std::to_string(date.year) +
+                                "-" + std::to_string(date.month) + "-" + std::to_string(date.day));
+  }
+  last_update_ = date;
 }
 
 int TableWriter::AddRecord(std::vector<Cell> cells, bool deleted) {
@@ -347,7 +359,9 @@ Bytes TableWriter::TableBytes() const {
 
   Bytes out(header_length, 0);
   out[tf::kVersionOffset] = VersionByte();
-  std::copy(std::begin(kFixedDate), std::end(kFixedDate), out.begin() + tf::kDateOffset);
+  out[tf::kDateOffset] = static_cast<std::uint8_t>(last_update_.year - kFirstHeaderYear);
+  out[tf::kDateOffset + 1] = static_cast<std::uint8_t>(last_update_.month);
+  out[tf::kDateOffset + 2] = static_cast<std::uint8_t>(last_update_.day);
   formats::EncodeFixed32LE(&out[tf::kRecordCountOffset],
                            static_cast<std::uint32_t>(records_.size()));
   formats::EncodeFixed16LE(&out[tf::kHeaderLengthOffset],
@@ -450,6 +464,25 @@ std::string PictureValue(std::string_view tag, std::string_view picture_file) {
   value.append(tag);
   value.append(picture_file);
   return value;
+}
+
+HeaderDate DateOfNewBank(const char* source_date_epoch, HeaderDate today) {
+  if (source_date_epoch == nullptr) return today;
+  const std::string_view text = source_date_epoch;
+  std::int64_t seconds = -1;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+  // Seconds up to the end of 2155, the last year a header holds.
+  constexpr std::int64_t kLastSecond = 5'869'583'999;
+  if (text.empty() || error != std::errc{} || end != text.data() + text.size() || seconds < 0 ||
+      seconds > kLastSecond) {
+    throw std::invalid_argument("SOURCE_DATE_EPOCH is \"" + std::string(text) +
+                                "\", not a number of seconds since 1970-01-01 up to 2155");
+  }
+  const std::chrono::sys_days day = std::chrono::floor<std::chrono::days>(
+      std::chrono::sys_seconds{std::chrono::seconds{seconds}});
+  const std::chrono::year_month_day date{day};
+  return {static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
+          static_cast<int>(static_cast<unsigned>(date.day()))};
 }
 
 std::string TimestampCell(int year, int month, int day, int hour, int minute, int second,

@@ -19,6 +19,15 @@ namespace bankwriter {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// The last-update date of a table header: stored as years since 1900, month and day, so a
+// header holds the years 1900 to 2155.
+struct HeaderDate {
+  int year = 2024;
+  int month = 1;
+  int day = 15;
+  bool operator==(const HeaderDate&) const = default;
+};
+
 struct FieldSpec {
   std::string name;  // bytes stored as given (up to 10 at levels 3/4/25, 31 at level 7)
   char type = 'C';   // type letter as stored: C N F D L M B G I + O @ T Y 0 V Q W ...
@@ -63,6 +72,10 @@ class TableWriter {
   void SetVersionByte(std::uint8_t version);
   // Whether the end-of-file byte 0x1A follows the last record (default yes).
   void SetEndOfFileMarker(bool present);
+  // The header's last-update date. The default, 2024-01-15, keeps fixtures the same on every
+  // run; a bank built for a teacher carries DateOfNewBank. Throws std::invalid_argument for a
+  // date a header cannot hold.
+  void SetLastUpdate(HeaderDate date);
 
   // Level 25 descriptor byte 18: the field can hold a null.
   static constexpr std::uint8_t kNullable = 0x02;
@@ -93,6 +106,7 @@ class TableWriter {
   std::optional<Bytes> header_tail_;
   std::optional<std::uint8_t> version_byte_;
   bool end_of_file_marker_ = true;
+  HeaderDate last_update_;
 
   bool IsMemoField(const FieldSpec& field) const;
   std::uint8_t VersionByte() const;
@@ -133,6 +147,13 @@ std::vector<FieldSpec> QuestionFields();
 
 // A picture value: 4-byte little-endian tag length, the tag, then the picture file's bytes.
 std::string PictureValue(std::string_view tag, std::string_view picture_file);
+
+// The date a newly built bank carries: the day (UTC) of `source_date_epoch`, the value of the
+// SOURCE_DATE_EPOCH variable (seconds since 1970-01-01 00:00 UTC) that reproducible builds set,
+// so that a package built twice from the same sources holds the same bank; `today` when it is
+// null. Throws std::invalid_argument when it is set to anything but such a number of seconds
+// whose day a header can hold.
+HeaderDate DateOfNewBank(const char* source_date_epoch, HeaderDate today);
 
 // A dBase 7 timestamp cell (@): milliseconds as a big-endian double whose whole days count from
 // day 1, 0001-01-01 (proleptic Gregorian).

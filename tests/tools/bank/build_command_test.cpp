@@ -230,6 +230,43 @@ TEST(CommandLineTest, AMissingSourceIsNamed) {
   EXPECT_TRUE(result.err.starts_with(missing + ": error: cannot read: ")) << result.err;
 }
 
+// Sets SOURCE_DATE_EPOCH for one test and takes it away again.
+class SourceDateEpoch {
+ public:
+  explicit SourceDateEpoch(const char* seconds) { Set(seconds); }
+  ~SourceDateEpoch() { Set(nullptr); }
+
+ private:
+  static void Set(const char* seconds) {
+#ifdef _WIN32
+    _putenv_s("SOURCE_DATE_EPOCH", seconds ? seconds : "");
+#else
+    if (seconds) {
+      setenv("SOURCE_DATE_EPOCH", seconds, 1);
+    } else {
+      unsetenv("SOURCE_DATE_EPOCH");
+    }
+#endif
+  }
+};
+
+TEST_F(BuildCommandTest, TheHeaderCarriesTheDayOfSourceDateEpoch) {
+  const std::string source = folder_.Write("q.gift", "Q {=a ~b}\n").string();
+  {
+    const SourceDateEpoch epoch("1767225600");  // 2026-01-01 00:00 UTC
+    ASSERT_EQ(RunTool({"build", source, "-o", Bank()}).exit_code, 0);
+    EXPECT_EQ(ReadFile(Bank()).substr(1, 3), std::string("\x7E\x01\x01"));
+  }
+  {
+    const SourceDateEpoch epoch("yesterday");
+    const CommandResult result = RunTool({"build", source, "-o", Bank()});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_NE(result.err.find("error: SOURCE_DATE_EPOCH is \"yesterday\", not a number"),
+              std::string::npos)
+        << result.err;
+  }
+}
+
 TEST_F(BuildCommandTest, TheBanksFolderIsCreated) {
   const std::string source = folder_.Write("q.gift", "Q {=a ~b}\n").string();
   const std::filesystem::path bank = folder_ / "new" / "folder" / "bank.dbf";

@@ -9,6 +9,7 @@ namespace {
 using bankwriter::Bytes;
 using bankwriter::Cell;
 using bankwriter::FieldSpec;
+using bankwriter::HeaderDate;
 using bankwriter::MemoLayout;
 using bankwriter::TableWriter;
 
@@ -92,6 +93,40 @@ TEST(BankWriter, PictureValuesAndQuestionBanks) {
   EXPECT_THROW(TableWriter(5, {}), std::invalid_argument);
   TableWriter writer(7, {{"NAME", 'C', 3}});
   EXPECT_THROW(writer.AddRecord({Cell::Memo("not a memo field")}), std::invalid_argument);
+}
+
+TEST(BankWriter, LastUpdateDate) {
+  TableWriter writer(7, {{"NAME", 'C', 3}});
+  const auto header_date = [&writer] {
+    const Bytes table = writer.TableBytes();
+    return Bytes(table.begin() + 1, table.begin() + 4);
+  };
+  EXPECT_EQ(header_date(), (Bytes{124, 1, 15}));
+  writer.SetLastUpdate({2155, 12, 31});
+  EXPECT_EQ(header_date(), (Bytes{255, 12, 31}));
+  for (const HeaderDate date : {HeaderDate{1899, 12, 31}, HeaderDate{2156, 1, 1},
+                                HeaderDate{2023, 2, 29}, HeaderDate{2024, 13, 1}}) {
+    EXPECT_THROW(writer.SetLastUpdate(date), std::invalid_argument) << date.year;
+  }
+}
+
+TEST(BankWriter, DateOfNewBankFromSourceDateEpoch) {
+  const HeaderDate today{2027, 1, 4};
+  EXPECT_EQ(bankwriter::DateOfNewBank(nullptr, today), today);
+  struct Case {
+    const char* seconds;
+    HeaderDate day;
+  };
+  const Case days[] = {
+      {"0", {1970, 1, 1}},           {"1705363199", {2024, 1, 15}},  // 23:59:59 UTC: still the same
+                                                                     // day
+      {"1705363200", {2024, 1, 16}}, {"1735689600", {2025, 1, 1}},  {"5869583999", {2155, 12, 31}},
+  };
+  for (const Case& c : days)
+    EXPECT_EQ(bankwriter::DateOfNewBank(c.seconds, today), c.day) << c.seconds;
+  for (const char* malformed : {"", "-1", "12abc", " 5", "1.5", "5869584000"}) {
+    EXPECT_THROW(bankwriter::DateOfNewBank(malformed, today), std::invalid_argument) << malformed;
+  }
 }
 
 }  // namespace
