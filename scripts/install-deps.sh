@@ -8,23 +8,24 @@
 set -euo pipefail
 
 # Building and running: the compiler (with a compiler cache) and Qt, the picture format plugins the question banks
-# use, a font, and Xvfb for starting the window on a machine without a display.
+# use, Qt's own translations (the error box's buttons in the system's language), a font, Xvfb
+# for starting the window on a machine without a display, and rsvg-convert for the menu icons.
 build_and_run=(
   build-essential cmake ninja-build pkg-config ccache
-  qt6-base-dev qt6-image-formats-plugins
-  fonts-dejavu-core xvfb xauth
+  qt6-base-dev qt6-image-formats-plugins qt6-translations-l10n
+  fonts-dejavu-core xvfb xauth librsvg2-bin
 )
 
 # Testing: GoogleTest; Qt's SVG plugin (the picture boxes must refuse SVG even when Qt could
 # read it); clang for the sanitizer and fuzz builds; chromium for the statistics page's browser
-# test; file (cpack's dependency scan) and lintian for the Debian package; MinGW-w64 and Wine
+# test; debhelper (dpkg-buildpackage) and lintian for the Debian package; MinGW-w64 and Wine
 # for the Windows build and its tests (GoogleTest built from googletest's sources for it).
 tests=(
   libgtest-dev libgmock-dev googletest
   libqt6svg6
   clang libclang-rt-14-dev
   chromium
-  file lintian
+  debhelper lintian
   g++-mingw-w64-x86-64-posix wine wine64
 )
 

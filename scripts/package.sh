@@ -1,20 +1,65 @@
 #!/usr/bin/env bash
-# Builds the Debian package build-package/zorvikan_VERSION_ARCH.deb from a Release build with
-# Debian's build flags (hardening: fortify, stack protector, relro and bind now), and checks it
-# with lintian, which must find neither errors nor warnings. Extra arguments go to cmake.
+# Builds the Debian packages from the checkout with dpkg-buildpackage (debian/): the source
+# package, zorvikan_VERSION_ARCH.deb and its zorvikan-dbgsym, all in build-package/, and checks
+# them with lintian --pedantic, which must find no error, warning or pedantic tag. With
+# --twice it builds the binary packages a second time and fails unless the .deb files are the
+# same byte for byte (the builds are reproducible: every date comes from SOURCE_DATE_EPOCH, which
+# dpkg-buildpackage takes from debian/changelog).
+#
+# The source is the committed tree with the working tree's changes to tracked files (untracked
+# files are left out, as a clean checkout has none), unpacked in build-package/ so that the
+# checkout itself stays clean. Extra arguments go to dpkg-buildpackage.
 # Needs what scripts/install-deps.sh --tests installs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DZORVIK_TESTS=OFF -DZORVIK_BENCH=OFF \
-  "-DCMAKE_CXX_FLAGS=$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
-  "-DCMAKE_EXE_LINKER_FLAGS=$(dpkg-buildflags --get LDFLAGS)" "$@"
-cmake --build build-package -j "$(nproc)"
-rm -f build-package/zorvikan_*.deb
-(cd build-package && cpack)
+twice=0
+if [ "${1:-}" = --twice ]; then
+  twice=1
+  shift
+fi
 
-deb=$(echo build-package/zorvikan_*.deb)
-echo "-- lintian $deb"
-lintian --fail-on error,warning --display-info "$deb"
+version=$(dpkg-parsechangelog -S Version)
+out=$PWD/build-package
+source_dir=$out/zorvikan-$version
+rm -rf "$out"
+mkdir -p "$source_dir"
+if git rev-parse --git-dir >/dev/null 2>&1; then
+  tree=$(git stash create)
+  git archive "${tree:-HEAD}" | tar -x -C "$source_dir"
+else
+  # A tree unpacked from git archive (as scripts/try-clean-root.sh makes): all of it but builds.
+  tar -c --exclude='./build*' --exclude=./.git . | tar -x -C "$source_dir"
+fi
+
+# The compiler cache is shared with the other builds (debhelper gives the build a HOME of its
+# own); warnings are errors as in every build of scripts/test.sh.
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
+export CCACHE_BASEDIR=$out
+export ZORVIK_WERROR=ON
+case " ${DEB_BUILD_OPTIONS:-} " in
+  *" parallel="*) ;;
+  *) export DEB_BUILD_OPTIONS="parallel=$(nproc) ${DEB_BUILD_OPTIONS:-}" ;;
+esac
+(cd "$source_dir" && dpkg-buildpackage -us -uc "$@")
+
+arch=$(dpkg-architecture -q DEB_HOST_ARCH)
+changes=$out/zorvikan_${version}_$arch.changes
+echo "-- lintian --pedantic $(basename "$changes")"
+lintian --pedantic --fail-on error,warning,pedantic --display-info "$changes"
+
+if ((twice)); then
+  echo "-- the binary packages built a second time must be the same"
+  first=$out/first
+  mkdir "$first"
+  cp "$out"/*.deb "$first/"
+  (cd "$source_dir" && dpkg-buildpackage -us -uc -b "$@" >"$out/second-build.log" 2>&1) ||
+    { tail -n 30 "$out/second-build.log"; exit 1; }
+  for deb in "$first"/*.deb; do
+    if ! cmp -s "$deb" "$out/$(basename "$deb")"; then
+      echo "FAIL: $(basename "$deb") differs between two builds of the same source" >&2
+      exit 1
+    fi
+    echo "same: $(sha256sum "$deb" | cut -c1-16)  $(basename "$deb")"
+  done
+fi
