@@ -41,7 +41,14 @@ case " ${DEB_BUILD_OPTIONS:-} " in
   *" parallel="*) ;;
   *) export DEB_BUILD_OPTIONS="parallel=$(nproc) ${DEB_BUILD_OPTIONS:-}" ;;
 esac
-(cd "$source_dir" && dpkg-buildpackage -us -uc "$@")
+# The build's whole output goes to a log; its end is shown when it fails.
+build() {
+  echo "-- dpkg-buildpackage -us -uc $* (log: build-package/$1.log)"
+  local log=$out/$1.log
+  shift
+  (cd "$source_dir" && dpkg-buildpackage -us -uc "$@") >"$log" 2>&1 || { tail -n 40 "$log"; exit 1; }
+}
+build build "$@"
 
 arch=$(dpkg-architecture -q DEB_HOST_ARCH)
 changes=$out/zorvikan_${version}_$arch.changes
@@ -53,8 +60,7 @@ if ((twice)); then
   first=$out/first
   mkdir "$first"
   cp "$out"/*.deb "$first/"
-  (cd "$source_dir" && dpkg-buildpackage -us -uc -b "$@" >"$out/second-build.log" 2>&1) ||
-    { tail -n 30 "$out/second-build.log"; exit 1; }
+  build second-build -b "$@"
   for deb in "$first"/*.deb; do
     if ! cmp -s "$deb" "$out/$(basename "$deb")"; then
       echo "FAIL: $(basename "$deb") differs between two builds of the same source" >&2
