@@ -2,8 +2,8 @@
 # Installs what is missing, builds everything and runs every test: the unit and window tests,
 # the engine's tests under AddressSanitizer and UndefinedBehaviorSanitizer, the window tests
 # under ThreadSanitizer, the fuzzers, the Windows build of the parts without Qt with its tests
-# under Wine, and the Release build of the Debian package checked by lintian. Warnings are
-# errors here.
+# under Wine, and the Debian packages (source, binary, debug symbols) checked by lintian and
+# built twice to show that they come out the same. Warnings are errors here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -50,5 +50,5 @@ cmake --build build-fuzz -j "$jobs" --target fuzzers
 echo "== Windows build (MinGW-w64) and its tests under Wine"
 ./scripts/test-windows.sh build-windows
 
-echo "== Release build, Debian package and lintian"
-./scripts/package.sh -DZORVIK_WERROR=ON
+echo "== Debian packages, lintian, and a second build that must give the same .deb"
+./scripts/package.sh --twice
