@@ -21,7 +21,7 @@ comment_for() {
       *.desktop | .clang-format | .gitignore | .gitattributes)
       echo "# $identifier" ;;
     *.1) echo ".\\\" $identifier" ;;
-    *.svg | *.qrc | *.xml) echo "<!-- $identifier -->" ;;
+    *.svg | *.xml) echo "<!-- $identifier -->" ;;
   esac
 }
 
