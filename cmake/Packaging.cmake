@@ -53,16 +53,9 @@ install(CODE "
     COMMAND_ERROR_IS_FATAL ANY)
 ")
 
-# The man pages (packaging/man), kept in step with the programs' --help: the test
-# man_pages_match_help compares them, and this target rewrites their help parts.
-set(man_sync ${PROJECT_SOURCE_DIR}/packaging/man/sync-help.sh)
-add_custom_target(man-pages
-  COMMAND bash ${man_sync} update $<TARGET_FILE:zorvikan> $<TARGET_FILE:zorvikan-bank>
-  DEPENDS zorvikan zorvikan-bank
-  COMMENT "Writing the programs' --help into the man pages"
-  VERBATIM)
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/man/zorvikan.1
-              ${PROJECT_SOURCE_DIR}/packaging/man/zorvikan-bank.1
+# The man pages, written by the build from packaging/man/*.1.in (tools/bank, target man-pages).
+install(FILES ${CMAKE_BINARY_DIR}/packaging/man/zorvikan.1
+              ${CMAKE_BINARY_DIR}/packaging/man/zorvikan-bank.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/zorvikan)

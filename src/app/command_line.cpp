@@ -28,6 +28,10 @@ constexpr std::string_view kHelp =
 
 }  // namespace
 
+std::string_view HelpText() {
+  return kHelp;
+}
+
 std::optional<int> AnswerCommandLine(const QStringList& arguments, std::ostream& out,
                                      std::ostream& err) {
   QCommandLineParser parser;

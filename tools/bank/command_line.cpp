@@ -1,6 +1,6 @@
 #include "bank/command_line.h"
 
-#include <algorithm>
+#include <array>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "bank/command_arguments.h"
+#include "bank/command_options.h"
 #include "bank/dump_command.h"
 #include "bank/results_command.h"
 #include "platform/console.h"
@@ -20,32 +21,43 @@ namespace {
 
 constexpr std::string_view kProgram = "zorvikan-bank";
 
-constexpr std::string_view kMainHelp =
+constexpr std::string_view kMainAbout =
     "Usage: zorvikan-bank COMMAND [ARGUMENTS]\n"
     "\n"
     "Builds and checks question banks for Zorvikan and turns its results log into a\n"
-    "spreadsheet.\n"
-    "\n"
-    "Commands:\n"
-    "  build SOURCE... -o BANK.dbf    write a question bank from GIFT, Moodle XML or Aiken\n"
-    "  check BANK.dbf                 list the questions that would fail or look wrong\n"
-    "  dump TABLE.dbf                 print a dBase table's header and records as JSON lines\n"
-    "  results LOG [-o RESULTS.csv]   turn the results log zresults.txt into a CSV file\n"
-    "  stats DATAFOLDER               a statistics page of the tests: which questions worked\n"
-    "  settings OPTIONS [-o FILE]     write a settings file zsettings.txt\n"
-    "  settings --check FILE          read a settings file as the program does and report\n"
-    "\n"
-    "Options:\n"
-    "  -h, --help                     show this help\n"
-    "  --version                      show the version\n"
-    "\n"
+    "spreadsheet.\n";
+
+constexpr std::string_view kMainEnd =
     "Run 'zorvikan-bank COMMAND --help' for the options of a command.\n"
     "Exit codes: 0 success, 1 failure, 2 wrong command line.\n";
 
-constexpr std::string_view kBuildHelp =
-    "Usage: zorvikan-bank build SOURCE... -o BANK.dbf [--format FORMAT] [--encoding NAME]\n"
-    "                           [--pictures DIR] [--skip-unsupported]\n"
-    "\n"
+// A line of the main help's lists: a command with its arguments, or an option.
+struct Listing {
+  std::string_view term;
+  std::string_view summary;
+};
+
+constexpr Listing kMainOptions[] = {
+    {"-h, --help", "show this help"},
+    {"--version", "show the version"},
+};
+
+constexpr Option kBuildOptions[] = {
+    {"--output", 'o', "BANK.dbf", "the table file to write (the memo file goes beside it)",
+     InUsage::kRequired},
+    {"--format", 0, "FORMAT", "read every source as gift, moodle or aiken"},
+    {"--encoding", 0, "NAME",
+     "the sources' encoding, as iconv names it (for example\n"
+     "windows-1252 or latin1); they are converted to UTF-8"},
+    {"--pictures", 0, "DIR",
+     "a folder where pictures may lie too: a path not found\n"
+     "beside the source is looked for there"},
+    {"--skip-unsupported", 0, "",
+     "skip the questions that cannot go into the bank, with a\n"
+     "warning, instead of failing"},
+};
+
+constexpr std::string_view kBuildAbout =
     "Writes a question bank: the table BANK.dbf (dBase level 7) and its memo file BANK.dbt,\n"
     "with the fields the program reads. Every problem of every source is listed as\n"
     "file:line: message; both files are replaced only when there was none. The summary\n"
@@ -82,63 +94,47 @@ constexpr std::string_view kBuildHelp =
     "  folder given with --pictures. Pictures must be of a format the program shows: bmp,\n"
     "  xpm, png, pbm, pgm, ppm, ico, icns, cur, jpg, jpeg, jpe, jfif, tif, tiff or gif.\n"
     "  Pictures on the web (https://...) and Moodle's @@PLUGINFILE@@ files that a source\n"
-    "  does not carry are left out with a warning.\n"
-    "\n"
-    "Options:\n"
-    "  -o, --output BANK.dbf     the table file to write (the memo file goes beside it)\n"
-    "  --format FORMAT           read every source as gift, moodle or aiken\n"
-    "  --encoding NAME           the sources' encoding, as iconv names it (for example\n"
-    "                            windows-1252 or latin1); they are converted to UTF-8\n"
-    "  --pictures DIR            a folder where pictures may lie too: a path not found\n"
-    "                            beside the source is looked for there\n"
-    "  --skip-unsupported        skip the questions that cannot go into the bank, with a\n"
-    "                            warning, instead of failing\n"
-    "  -h, --help                show this help\n";
+    "  does not carry are left out with a warning.\n";
 
-constexpr std::string_view kCheckHelp =
-    "Usage: zorvikan-bank check BANK.dbf\n"
-    "\n"
+constexpr std::string_view kCheckAbout =
     "Reads every record of a question bank through the program's own table engine and\n"
     "picture decoding, as a test would show it, and lists each record that would fail\n"
     "(what stops a test at Start: a null text or flag, no text and no picture, a picture\n"
     "of an unknown format, a value too large to read, a missing memo file; and a picture\n"
     "that cannot be decoded) or look wrong (no correct answer, a deleted record), then a\n"
     "summary.\n"
-    "Exit code 1 when any record would fail or the bank cannot be opened.\n"
-    "\n"
-    "Options:\n"
-    "  -h, --help                show this help\n";
+    "Exit code 1 when any record would fail or the bank cannot be opened.\n";
 
-constexpr std::string_view kDumpHelp =
-    "Usage: zorvikan-bank dump TABLE.dbf\n"
-    "\n"
+constexpr std::string_view kDumpAbout =
     "Prints any dBase table of levels 3, 4, 7 and 25 as JSON lines: first the header facts\n"
     "and the fields, then one object per record in physical order with its record number,\n"
     "deletion flag and every field's value. Texts are strings when they are valid UTF-8,\n"
     "else {\"base64\": ...}; numbers are numbers; dates YYYY-MM-DD; date-times\n"
     "YYYY-MM-DDThh:mm:ss; logicals true, false or null; binary fields {\"length\": ...,\n"
-    "\"sha256\": ...}.\n"
-    "\n"
-    "Options:\n"
-    "  -h, --help                show this help\n";
+    "\"sha256\": ...}.\n";
 
-constexpr std::string_view kResultsHelp =
-    "Usage: zorvikan-bank results zresults.txt [-o RESULTS.csv]\n"
-    "\n"
+constexpr Option kResultsOptions[] = {
+    {"--output", 'o', "RESULTS.csv", "the CSV file to write (without it, standard output)"},
+};
+
+constexpr std::string_view kResultsAbout =
     "Writes the results log as a CSV file (UTF-8) for a spreadsheet: one row per test with\n"
     "name, grade, grade scale (5, 10 or percent, worked out from the grade and the middle\n"
     "percent), computer, correct answers and the possible number, the three percentages,\n"
     "fully correct questions, time (also in seconds), date (YYYY-MM-DD) and table. A block\n"
-    "cut short gives a row with what it holds, and a warning.\n"
-    "\n"
-    "Options:\n"
-    "  -o, --output RESULTS.csv  the CSV file to write (without it, standard output)\n"
-    "  -h, --help                show this help\n";
+    "cut short gives a row with what it holds, and a warning.\n";
 
-constexpr std::string_view kStatsHelp =
-    "Usage: zorvikan-bank stats DATAFOLDER [-o stats.html] [--csv ITEMS.csv] [--bank NAME]\n"
-    "                          [--from YYYY-MM-DD] [--to YYYY-MM-DD]\n"
-    "\n"
+constexpr Option kStatsOptions[] = {
+    {"--output", 'o', "PAGE.html", "the page to write (default stats.html)"},
+    {"--csv", 0, "ITEMS.csv", "also write the question table as CSV for a spreadsheet"},
+    {"--bank", 0, "NAME",
+     "only the tests of this question bank (its table name,\n"
+     "with or without .dbf); default: every bank, one section each"},
+    {"--from", 0, "YYYY-MM-DD", "only the tests of this day and later"},
+    {"--to", 0, "YYYY-MM-DD", "only the tests of this day and earlier"},
+};
+
+constexpr std::string_view kStatsAbout =
     "Reads the results log zresults.txt and every candidate report of a data folder and\n"
     "writes one HTML page (open it in a browser or print it) with, per question bank: the\n"
     "results (mean, median, standard deviation), a grade histogram, and per question how\n"
@@ -146,165 +142,143 @@ constexpr std::string_view kStatsHelp =
     "was ticked. Questions a teacher should look at are flagged and listed first: fully\n"
     "right below 20% or above 95%, discrimination below 0.1, a wrong answer ticked more\n"
     "often than a right one, an answer never ticked. The page defines every number.\n"
-    "Reports that cannot be read and cut blocks of the log are left out with a warning.\n"
-    "\n"
-    "Options:\n"
-    "  -o, --output PAGE.html    the page to write (default stats.html)\n"
-    "  --csv ITEMS.csv           also write the question table as CSV for a spreadsheet\n"
-    "  --bank NAME               only the tests of this question bank (its table name,\n"
-    "                            with or without .dbf); default: every bank, one section each\n"
-    "  --from YYYY-MM-DD         only the tests of this day and later\n"
-    "  --to YYYY-MM-DD           only the tests of this day and earlier\n"
-    "  -h, --help                show this help\n";
+    "Reports that cannot be read and cut blocks of the log are left out with a warning.\n";
 
-constexpr std::string_view kSettingsHelp =
-    "Usage: zorvikan-bank settings --bank BANK.dbf --questions N [OPTIONS] [-o zsettings.txt]\n"
-    "       zorvikan-bank settings --check zsettings.txt\n"
-    "\n"
-    "Writes a settings file for the program: eleven setting lines, each label padded with\n"
-    "blanks so that its value starts in column 51, CR LF line ends, then the instructions.\n"
-    "Put it into the data folder as zsettings.txt.\n"
-    "\n"
-    "Options:\n"
-    "  --bank BANK.dbf           the question table, in the data folder (line 1)\n"
-    "  --questions N             questions per test, 1 to 10000 (line 10)\n"
-    "  --random-questions        draw the questions at random (line 2; else in record order)\n"
-    "  --random-answers          show each question's answers in a random order (line 3)\n"
-    "  --timer                   a time limit applies (line 5); needs --minutes\n"
-    "  --minutes N               the time limit in minutes, 1 to 35791394 (line 6)\n"
-    "  --whole-test              the limit covers the whole test (line 4; else each question)\n"
-    "  --reveal                  mark the correct answers after the test (line 7)\n"
-    "  --scale 5|10|percent      the grade scale (line 8; default 5)\n"
-    "  --first-record N          the first question's record number in record order (line 9;\n"
-    "                            default 1)\n"
-    "  --instructions FILE       the text shown before the test (UTF-8)\n"
-    "  -o, --output FILE         the file to write (without it, standard output)\n"
-    "  --check FILE              read FILE as the program does, with its folder as the data\n"
-    "                            folder, and report line by line what each value means and\n"
-    "                            what is wrong; exit code 1 when anything is\n"
-    "  -h, --help                show this help\n";
-
-// The named options of the settings command: those that take a value, and the switches.
-constexpr std::string_view kSettingsValueOptions[] = {
-    "--bank", "--questions", "--minutes", "--scale", "--first-record", "--instructions"};
-constexpr std::string_view kSettingsSwitches[] = {
-    "--random-questions", "--random-answers", "--timer", "--whole-test", "--reveal", "--check"};
-
-// Options a command accepts besides --help.
-struct AcceptedOptions {
-  bool output = false;
-  bool format = false;  // --format, --encoding and --pictures: how sources are read
-  bool skip_unsupported = false;
-  bool selection = false;  // --csv, --bank, --from, --to
-  std::span<const std::string_view> value_options = {};
-  std::span<const std::string_view> switches = {};
+constexpr Option kSettingsOptions[] = {
+    {"--bank", 0, "BANK.dbf", "the question table, in the data folder (line 1)",
+     InUsage::kRequired},
+    {"--questions", 0, "N", "questions per test, 1 to 10000 (line 10)", InUsage::kRequired},
+    {"--random-questions", 0, "", "draw the questions at random (line 2; else in record order)",
+     InUsage::kGrouped},
+    {"--random-answers", 0, "", "show each question's answers in a random order (line 3)",
+     InUsage::kGrouped},
+    {"--timer", 0, "", "a time limit applies (line 5); needs --minutes", InUsage::kGrouped},
+    {"--minutes", 0, "N", "the time limit in minutes, 1 to 35791394 (line 6)", InUsage::kGrouped},
+    {"--whole-test", 0, "", "the limit covers the whole test (line 4; else each question)",
+     InUsage::kGrouped},
+    {"--reveal", 0, "", "mark the correct answers after the test (line 7)", InUsage::kGrouped},
+    {"--scale", 0, "5|10|percent", "the grade scale (line 8; default 5)", InUsage::kGrouped},
+    {"--first-record", 0, "N",
+     "the first question's record number in record order (line 9;\n"
+     "default 1)",
+     InUsage::kGrouped},
+    {"--instructions", 0, "FILE", "the text shown before the test (UTF-8)", InUsage::kGrouped},
+    {"--output", 'o', "FILE", "the file to write (without it, standard output)"},
+    {"--check", 0, "FILE",
+     "read FILE as the program does, with its folder as the data\n"
+     "folder, and report line by line what each value means and\n"
+     "what is wrong; exit code 1 when anything is",
+     InUsage::kAlone},
 };
 
-bool Contains(std::span<const std::string_view> names, std::string_view name) {
-  return std::ranges::find(names, name) != names.end();
-}
+constexpr std::string_view kSettingsAbout =
+    "Writes a settings file for the program: eleven setting lines, each label padded with\n"
+    "blanks so that its value starts in column 51, CR LF line ends, then the instructions.\n"
+    "Put it into the data folder as zsettings.txt.\n";
 
-ParsedArguments ParseArguments(const std::vector<std::string>& arguments,
-                               AcceptedOptions accepted) {
-  ParsedArguments parsed;
-  bool options_end = false;
-  for (std::size_t i = 1; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    if (options_end || argument == "-" || !argument.starts_with("-")) {
-      parsed.positional.push_back(argument);
-      continue;
-    }
-    if (argument == "--") {
-      options_end = true;
-      continue;
-    }
-    std::string name = argument;
-    std::optional<std::string> value;
-    if (const std::size_t equals = argument.find('=');
-        argument.starts_with("--") && equals != std::string::npos) {
-      name = argument.substr(0, equals);
-      value = argument.substr(equals + 1);
-    }
-    const auto take_value = [&]() -> std::string {
-      if (value) return *value;
-      if (i + 1 >= arguments.size()) throw UsageError("option " + name + " needs a value");
-      return arguments[++i];
-    };
-    if (name == "-h" || name == "--help") {
-      parsed.help = true;
-    } else if (accepted.output && (name == "-o" || name == "--output")) {
-      parsed.output = take_value();
-    } else if (accepted.format && name == "--format") {
-      parsed.format = take_value();
-    } else if (accepted.selection && name == "--csv") {
-      parsed.csv = take_value();
-    } else if (accepted.selection && name == "--bank") {
-      parsed.bank = take_value();
-    } else if (accepted.selection && name == "--from") {
-      parsed.from = take_value();
-    } else if (accepted.selection && name == "--to") {
-      parsed.to = take_value();
-    } else if (accepted.format && name == "--encoding") {
-      parsed.encoding = take_value();
-    } else if (accepted.format && name == "--pictures") {
-      parsed.pictures = take_value();
-    } else if (accepted.skip_unsupported && name == "--skip-unsupported" && !value) {
-      parsed.skip_unsupported = true;
-    } else if (Contains(accepted.value_options, name)) {
-      parsed.named[name] = take_value();
-    } else if (Contains(accepted.switches, name) && !value) {
-      parsed.named[name] = "";
-    } else {
-      throw UsageError("unknown option " + argument);
-    }
-  }
-  return parsed;
-}
-
-int Dump(const ParsedArguments& parsed, std::ostream& out, std::ostream& err) {
+int Dump(const ParsedOptions& parsed, std::ostream& out, std::ostream& err) {
   if (parsed.positional.size() != 1) throw UsageError("give exactly one table");
   return RunDump(platform::NativePath(parsed.positional[0]), out, err);
 }
 
-int Results(const ParsedArguments& parsed, std::ostream& out, std::ostream& err) {
+int Results(const ParsedOptions& parsed, std::ostream& out, std::ostream& err) {
   if (parsed.positional.size() != 1) throw UsageError("give exactly one results log");
   std::optional<std::filesystem::path> csv;
-  if (parsed.output) csv = platform::NativePath(*parsed.output);
+  if (const auto output = parsed.Value("--output")) csv = platform::NativePath(*output);
   return RunResults(platform::NativePath(parsed.positional[0]), csv, out, err);
 }
 
+// A command: what its help and the main help say of it, its options, and what runs it.
 struct Command {
   std::string_view name;
-  std::string_view help;
-  AcceptedOptions options;
-  int (*run)(const ParsedArguments&, std::ostream&, std::ostream&);
+  std::string_view arguments;     // in its usage line, before the options
+  std::array<Listing, 2> listed;  // its lines in the main help (the second may stay empty)
+  std::string_view about;         // its help between the usage lines and the options
+  std::span<const Option> options;
+  int (*run)(const ParsedOptions&, std::ostream&, std::ostream&);
 };
 
 constexpr Command kCommands[] = {
     {"build",
-     kBuildHelp,
-     {.output = true, .format = true, .skip_unsupported = true},
+     "SOURCE...",
+     {{{"build SOURCE... -o BANK.dbf", "write a question bank from GIFT, Moodle XML or Aiken"}}},
+     kBuildAbout,
+     kBuildOptions,
      RunBuildCommand},
-    {"check", kCheckHelp, {}, RunCheckCommand},
-    {"dump", kDumpHelp, {}, Dump},
-    {"results", kResultsHelp, {.output = true}, Results},
-    {"stats", kStatsHelp, {.output = true, .selection = true}, RunStatsCommand},
+    {"check",
+     "BANK.dbf",
+     {{{"check BANK.dbf", "list the questions that would fail or look wrong"}}},
+     kCheckAbout,
+     {},
+     RunCheckCommand},
+    {"dump",
+     "TABLE.dbf",
+     {{{"dump TABLE.dbf", "print a dBase table's header and records as JSON lines"}}},
+     kDumpAbout,
+     {},
+     Dump},
+    {"results",
+     "zresults.txt",
+     {{{"results LOG [-o RESULTS.csv]", "turn the results log zresults.txt into a CSV file"}}},
+     kResultsAbout,
+     kResultsOptions,
+     Results},
+    {"stats",
+     "DATAFOLDER",
+     {{{"stats DATAFOLDER", "a statistics page of the tests: which questions worked"}}},
+     kStatsAbout,
+     kStatsOptions,
+     RunStatsCommand},
     {"settings",
-     kSettingsHelp,
-     {.output = true, .value_options = kSettingsValueOptions, .switches = kSettingsSwitches},
+     "",
+     {{{"settings OPTIONS [-o FILE]", "write a settings file zsettings.txt"},
+       {"settings --check FILE", "read a settings file as the program does and report"}}},
+     kSettingsAbout,
+     kSettingsOptions,
      RunSettingsCommand},
 };
 
+std::string ListingLine(const Listing& listing) {
+  constexpr std::size_t kSummaryColumn = 33;
+  std::string line = "  " + std::string(listing.term);
+  line.append(line.size() + 2 <= kSummaryColumn ? kSummaryColumn - line.size() : 2, ' ');
+  return line.append(listing.summary) + '\n';
+}
+
+std::string CommandHelp(const Command& command) {
+  return UsageLines(std::string(kProgram) + ' ' + std::string(command.name), command.arguments,
+                    command.options) +
+         '\n' + std::string(command.about) + '\n' + OptionsHelp(command.options);
+}
+
 }  // namespace
+
+std::string MainHelp() {
+  std::string help = std::string(kMainAbout) + "\nCommands:\n";
+  for (const Command& command : kCommands) {
+    for (const Listing& listing : command.listed) {
+      if (!listing.term.empty()) help += ListingLine(listing);
+    }
+  }
+  help += "\nOptions:\n";
+  for (const Listing& listing : kMainOptions) help += ListingLine(listing);
+  return help + '\n' + std::string(kMainEnd);
+}
+
+std::vector<std::pair<std::string, std::string>> CommandHelps() {
+  std::vector<std::pair<std::string, std::string>> helps;
+  for (const Command& command : kCommands) helps.emplace_back(command.name, CommandHelp(command));
+  return helps;
+}
 
 int RunCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
                    std::ostream& err) {
   if (arguments.empty()) {
-    err << kMainHelp;
+    err << MainHelp();
     return kExitUsage;
   }
   if (arguments[0] == "-h" || arguments[0] == "--help" || arguments[0] == "help") {
-    out << kMainHelp;
+    out << MainHelp();
     return kExitSuccess;
   }
   if (arguments[0] == "--version") {
@@ -314,9 +288,9 @@ int RunCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
   for (const Command& command : kCommands) {
     if (arguments[0] != command.name) continue;
     try {
-      const ParsedArguments parsed = ParseArguments(arguments, command.options);
+      const ParsedOptions parsed = ParseOptions(std::span(arguments).subspan(1), command.options);
       if (parsed.help) {
-        out << command.help;
+        out << CommandHelp(command);
         return kExitSuccess;
       }
       return command.run(parsed, out, err);

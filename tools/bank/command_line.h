@@ -6,6 +6,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bank {
@@ -13,6 +14,10 @@ namespace bank {
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
+
+// The help of zorvikan-bank, and of each command by its name (for the man page).
+std::string MainHelp();
+std::vector<std::pair<std::string, std::string>> CommandHelps();
 
 // `arguments` excludes the program name.
 int RunCommandLine(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);

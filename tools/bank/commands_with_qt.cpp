@@ -14,8 +14,8 @@
 namespace bank {
 namespace {
 
-std::int32_t WholeNumberOption(const ParsedArguments& parsed, std::string_view name) {
-  const std::string& text = parsed.named.find(name)->second;
+std::int32_t WholeNumberOption(const ParsedOptions& parsed, std::string_view name) {
+  const std::string text = *parsed.Value(name);
   std::int32_t value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || error != std::errc() || end != text.data() + text.size())
@@ -23,12 +23,12 @@ std::int32_t WholeNumberOption(const ParsedArguments& parsed, std::string_view n
   return value;
 }
 
-SettingsOptions SettingsOptionsOf(const ParsedArguments& parsed) {
+SettingsOptions SettingsOptionsOf(const ParsedOptions& parsed) {
   SettingsOptions options;
-  const auto given = [&](std::string_view name) { return parsed.named.contains(name); };
+  const auto given = [&](std::string_view name) { return parsed.Has(name); };
   if (!given("--bank")) throw UsageError("no question table given: name it with --bank BANK.dbf");
   if (!given("--questions")) throw UsageError("no number of questions given: --questions N");
-  options.bank = parsed.named.find("--bank")->second;
+  options.bank = *parsed.Value("--bank");
   options.questions = WholeNumberOption(parsed, "--questions");
   options.random_questions = given("--random-questions");
   options.random_answers = given("--random-answers");
@@ -38,13 +38,13 @@ SettingsOptions SettingsOptionsOf(const ParsedArguments& parsed) {
   if (given("--minutes")) options.minutes = WholeNumberOption(parsed, "--minutes");
   if (given("--first-record")) options.first_record = WholeNumberOption(parsed, "--first-record");
   if (given("--scale")) {
-    const std::string& word = parsed.named.find("--scale")->second;
+    const std::string word = *parsed.Value("--scale");
     const auto letter = ScaleLetterNamed(word);
     if (!letter) throw UsageError("unknown scale " + word + ": use 5, 10 or percent");
     options.scale = *letter;
   }
   if (given("--instructions"))
-    options.instructions = ReadInstructionsFile(parsed.named.find("--instructions")->second);
+    options.instructions = ReadInstructionsFile(*parsed.Value("--instructions"));
   return options;
 }
 
@@ -60,50 +60,50 @@ std::optional<CalendarDate> DateOption(const std::optional<std::string>& value,
 
 }  // namespace
 
-int RunBuildCommand(const ParsedArguments& parsed, std::ostream& out, std::ostream& err) {
+int RunBuildCommand(const ParsedOptions& parsed, std::ostream& out, std::ostream& err) {
   if (parsed.positional.empty()) throw UsageError("no source given");
-  if (!parsed.output) throw UsageError("no bank given: name it with -o BANK.dbf");
+  const auto bank = parsed.Value("--output");
+  if (!bank) throw UsageError("no bank given: name it with -o BANK.dbf");
   BuildOptions options;
   for (const std::string& source : parsed.positional) options.sources.emplace_back(source);
-  options.bank = *parsed.output;
-  if (parsed.format) {
-    options.format = SourceFormatNamed(*parsed.format);
+  options.bank = *bank;
+  if (const auto format = parsed.Value("--format")) {
+    options.format = SourceFormatNamed(*format);
     if (!options.format) {
-      throw UsageError("unknown format " + *parsed.format + ": use gift, moodle or aiken");
+      throw UsageError("unknown format " + *format + ": use gift, moodle or aiken");
     }
   }
-  if (parsed.encoding) {
-    if (!IsKnownEncoding(*parsed.encoding)) {
-      throw UsageError("unknown encoding " + *parsed.encoding +
+  if (const auto encoding = parsed.Value("--encoding")) {
+    if (!IsKnownEncoding(*encoding)) {
+      throw UsageError("unknown encoding " + *encoding +
                        ": name one that iconv knows (iconv --list shows them)");
     }
-    options.encoding = parsed.encoding;
+    options.encoding = encoding;
   }
-  if (parsed.pictures) {
-    if (!std::filesystem::is_directory(*parsed.pictures)) {
-      throw UsageError("--pictures " + *parsed.pictures + " is not a folder");
+  if (const auto pictures = parsed.Value("--pictures")) {
+    if (!std::filesystem::is_directory(*pictures)) {
+      throw UsageError("--pictures " + *pictures + " is not a folder");
     }
-    options.pictures = *parsed.pictures;
+    options.pictures = *pictures;
   }
-  options.skip_unsupported = parsed.skip_unsupported;
+  options.skip_unsupported = parsed.Has("--skip-unsupported");
   return RunBuild(options, out, err);
 }
 
-int RunCheckCommand(const ParsedArguments& parsed, std::ostream& out, std::ostream& err) {
+int RunCheckCommand(const ParsedOptions& parsed, std::ostream& out, std::ostream& err) {
   if (parsed.positional.size() != 1) throw UsageError("give exactly one bank");
   return RunCheck(parsed.positional[0], out, err);
 }
 
-int RunSettingsCommand(const ParsedArguments& parsed, std::ostream& out, std::ostream& err) {
-  if (parsed.named.contains("--check")) {
-    if (parsed.named.size() != 1 || parsed.output)
-      throw UsageError("--check takes a settings file and no other option");
-    if (parsed.positional.size() != 1) throw UsageError("give exactly one settings file to check");
-    return RunSettingsCheck(parsed.positional[0], out, err);
+int RunSettingsCommand(const ParsedOptions& parsed, std::ostream& out, std::ostream& err) {
+  if (const auto settings = parsed.Value("--check")) {
+    if (parsed.Count() != 1) throw UsageError("--check takes a settings file and no other option");
+    if (!parsed.positional.empty()) throw UsageError("give exactly one settings file to check");
+    return RunSettingsCheck(*settings, out, err);
   }
   if (!parsed.positional.empty()) throw UsageError("unexpected argument " + parsed.positional[0]);
   std::optional<std::filesystem::path> output;
-  if (parsed.output) output = *parsed.output;
+  if (const auto file = parsed.Value("--output")) output = *file;
   try {
     return RunSettings(SettingsOptionsOf(parsed), output, out, err);
   } catch (const SettingsError& error) {
@@ -112,15 +112,15 @@ int RunSettingsCommand(const ParsedArguments& parsed, std::ostream& out, std::os
   }
 }
 
-int RunStatsCommand(const ParsedArguments& parsed, std::ostream& out, std::ostream& err) {
+int RunStatsCommand(const ParsedOptions& parsed, std::ostream& out, std::ostream& err) {
   if (parsed.positional.size() != 1) throw UsageError("give exactly one data folder");
   StatsOptions options;
   options.folder = parsed.positional[0];
-  if (parsed.output) options.page = *parsed.output;
-  if (parsed.csv) options.csv = *parsed.csv;
-  options.selection.bank = parsed.bank;
-  options.selection.from = DateOption(parsed.from, "--from");
-  options.selection.to = DateOption(parsed.to, "--to");
+  if (const auto page = parsed.Value("--output")) options.page = *page;
+  if (const auto csv = parsed.Value("--csv")) options.csv = *csv;
+  options.selection.bank = parsed.Value("--bank");
+  options.selection.from = DateOption(parsed.Value("--from"), "--from");
+  options.selection.to = DateOption(parsed.Value("--to"), "--to");
   if (options.selection.from && options.selection.to &&
       *options.selection.to < *options.selection.from) {
     throw UsageError("--to " + options.selection.to->Iso() + " is before --from " +
