@@ -146,6 +146,7 @@ void TForm1::btnStartClick() {
   const toolkit::TimeOfDay now = services_.clock->Now();
   state_.StartTime = {now.hour, now.minute, now.second,
                       static_cast<std::uint16_t>(now.millisecond / 10)};
+  state_.StartTickCount = services_.clock->TickCount();
   Visibility();
   Edit3->SetText(std::to_string(state_.QuestionCount));
   ShowMemos();
@@ -268,8 +269,7 @@ void TForm1::btnNextClick() {
   }
   if (s.CurrentQuestion > s.QuestionCount && !s.TestFinished) {
     s.TestFinished = true;
-    const toolkit::TimeOfDay now = services_.clock->Now();
-    s.ElapsedSeconds = ElapsedSecondsSince(s.StartTime, now.hour, now.minute, now.second);
+    s.ElapsedSeconds = ElapsedSecondsBetween(s.StartTickCount, services_.clock->TickCount());
     s.ElapsedText = FormatElapsed(s.ElapsedSeconds);
     DBImage1->show();
     Timer1->SetEnabled(false);

@@ -8,11 +8,7 @@
 namespace app {
 namespace {
 
-constexpr std::int32_t kSecondsPerDay = 24 * 60 * 60;
-
-std::int32_t SecondsOfDay(int hour, int minute, int second) {
-  return hour * 3600 + minute * 60 + second;
-}
+constexpr std::uint32_t kMillisecondsPerSecond = 1000;
 
 }  // namespace
 
@@ -44,12 +40,9 @@ std::int32_t TimeLimitSeconds(const TestState& state) {
   return ExtendedLimitSeconds(state.TimeMinutes, state.Accommodations.extra_time_percent);
 }
 
-std::int32_t ElapsedSecondsSince(const TimeOfDayStamp& start, int end_hour, int end_minute,
-                                 int end_second) {
-  std::int32_t elapsed = SecondsOfDay(end_hour, end_minute, end_second) -
-                         SecondsOfDay(start.hour, start.minute, start.second);
-  if (elapsed < 0) elapsed += kSecondsPerDay;
-  return elapsed;
+std::int32_t ElapsedSecondsBetween(std::uint32_t start_tick, std::uint32_t end_tick) {
+  // Unsigned: the difference is right across a wrap of the count too; below 2^32 / 1000 seconds.
+  return static_cast<std::int32_t>((end_tick - start_tick) / kMillisecondsPerSecond);
 }
 
 }  // namespace app

@@ -31,11 +31,10 @@ std::int32_t LimitSeconds(std::int32_t minutes);
 // its accommodations (none: LimitSeconds(TimeMinutes)).
 std::int32_t TimeLimitSeconds(const TestState& state);
 
-// Whole seconds from `start` to the time of day `end_hour`:`end_minute`:`end_second`, fractions
-// ignored. A test that runs across midnight ends on the next day: a day is added rather than
-// giving a negative duration.
-std::int32_t ElapsedSecondsSince(const TimeOfDayStamp& start, int end_hour, int end_minute,
-                                 int end_second);
+// Whole seconds from the tick count `start_tick` to `end_tick`, fractions ignored. The tick
+// count is the machine's monotonic milliseconds, which wrap around at 2^32 (after 49 days):
+// midnight and a clock that is set (summer time begins or ends) change nothing of it.
+std::int32_t ElapsedSecondsBetween(std::uint32_t start_tick, std::uint32_t end_tick);
 
 // The countdown's warning threshold: the label turns red once fewer seconds than this are left.
 inline constexpr std::int32_t kWarningSeconds = 15;

@@ -57,6 +57,9 @@ struct TestState {
   // The test.
   std::string CandidateName;
   TimeOfDayStamp StartTime;
+  // The tick count at Start: the test's duration is measured from it, so that setting the clock
+  // (summer time, a correction) during a test changes nothing of it.
+  std::uint32_t StartTickCount = 0;
   std::vector<PlanEntry> TestPlan = std::vector<PlanEntry>(kMaxQuestions + 1);  // [1..10000]
   std::int32_t CurrentQuestion = 0;
   std::vector<BoxMarks> GivenMarks = std::vector<BoxMarks>(kMaxQuestions + 1);

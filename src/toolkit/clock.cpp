@@ -23,4 +23,21 @@ std::uint32_t SystemClock::TickCount() {
       std::chrono::duration_cast<std::chrono::milliseconds>(since_boot).count());
 }
 
+namespace {
+
+std::int64_t MillisecondsOfDay(const TimeOfDay& time) {
+  return ((std::int64_t{time.hour} * 60 + time.minute) * 60 + time.second) * 1000 +
+         time.millisecond;
+}
+
+}  // namespace
+
+void FakeClock::SetNow(TimeOfDay now) {
+  constexpr std::int64_t kMillisecondsPerDay = std::int64_t{24} * 60 * 60 * 1000;
+  std::int64_t passed = MillisecondsOfDay(now) - MillisecondsOfDay(now_);
+  if (passed < 0) passed += kMillisecondsPerDay;
+  tick_count_ += static_cast<std::uint32_t>(passed);
+  now_ = now;
+}
+
 }  // namespace toolkit

@@ -24,7 +24,8 @@ class Clock {
   virtual ~Clock() = default;
   virtual TimeOfDay Now() = 0;
   virtual Date Today() = 0;
-  // Milliseconds since an arbitrary start; wraps around at 2^32.
+  // Milliseconds since an arbitrary start, monotonic (setting the clock changes nothing of it);
+  // wraps around at 2^32.
   virtual std::uint32_t TickCount() = 0;
 };
 
@@ -43,7 +44,12 @@ class FakeClock : public Clock {
   Date Today() override { return today_; }
   std::uint32_t TickCount() override { return tick_count_; }
 
-  void SetNow(TimeOfDay now) { now_ = now; }
+  // Time passes from the time of day shown to `now` (a time before it is on the next day): the
+  // tick count moves on by as much, as a machine's does.
+  void SetNow(TimeOfDay now);
+  // The clock is set (summer time begins or ends, the time is corrected): the time of day jumps
+  // to `now` while the tick count stays.
+  void SetClockTo(TimeOfDay now) { now_ = now; }
   void SetToday(Date today) { today_ = today; }
   void SetTickCount(std::uint32_t tick_count) { tick_count_ = tick_count; }
 

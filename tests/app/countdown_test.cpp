@@ -30,11 +30,18 @@ TEST(FormatElapsed, WritesCyrillicUnitsAndAlwaysTheHours) {
   EXPECT_EQ(FormatElapsed(0).substr(FormatElapsed(0).size() - 2), "\xD1\x81");
 }
 
-TEST(ElapsedSecondsSince, CountsWholeSecondsAndCrossesMidnight) {
-  EXPECT_EQ(ElapsedSecondsSince({10, 15, 40, 99}, 10, 17, 45), 125);
-  EXPECT_EQ(ElapsedSecondsSince({10, 15, 40, 0}, 10, 15, 40), 0);
-  // Started 23:59:30, finished 00:01:05 the next day.
-  EXPECT_EQ(ElapsedSecondsSince({23, 59, 30, 0}, 0, 1, 5), 95);
+TEST(ElapsedSecondsBetween, CountsWholeSecondsOfTheTickCountAcrossItsWrap) {
+  const struct {
+    std::uint32_t start, end;
+    std::int32_t seconds;
+  } cases[] = {
+      {36'940'000, 37'065'300, 125}, {5'000, 5'999, 0}, {5'000, 5'000, 0},
+      {4'294'960'000, 15'704, 23},  // the count wrapped around 2^32 during the test
+      {0, 4'294'967'295, 4'294'967},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ElapsedSecondsBetween(c.start, c.end), c.seconds) << c.start << " to " << c.end;
+  }
 }
 
 TEST(LimitSeconds, StaysWithinTheCountersRange) {

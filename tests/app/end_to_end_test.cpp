@@ -446,5 +446,39 @@ TEST(EndToEnd, AnUnknownAccommodationIsNamedAtStartUp) {
   EXPECT_TRUE(window.form().LabeledEdit1->isVisible());
 }
 
+// A 23-second test while the clock is set back an hour at the end of summer time, or forward at
+// its start: the time taken is the 23 seconds, and Start keeps the time of day it was pressed.
+TEST(EndToEnd, TheClockSetDuringATestChangesNotTheTimeTaken) {
+  const struct {
+    const char* change;
+    toolkit::TimeOfDay start, before_change, after_change, end;
+  } cases[] = {
+      {"summer time ends", {2, 59, 50, 0}, {3, 0, 0, 0}, {2, 0, 0, 0}, {2, 0, 13, 0}},
+      {"summer time begins", {1, 59, 50, 0}, {2, 0, 0, 0}, {3, 0, 0, 0}, {3, 0, 13, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    Settings settings;
+    settings.question_count = 1;
+    TestWindow window(settings, NumberedQuestions(1));
+    window.clock().SetNow(c.start);
+    window.Begin();
+    window.clock().SetNow(c.before_change);
+    window.clock().SetClockTo(c.after_change);
+    window.clock().SetNow(c.end);
+    window.ClickNext();
+    ASSERT_TRUE(window.Errors().empty()) << window.Errors().front();
+    EXPECT_EQ(window.state().ElapsedSeconds, 23);
+    EXPECT_EQ(window.form().lbVreme->Caption(), "0ч : 0м : 23с");
+    EXPECT_EQ(window.state().StartTime.hour, c.start.hour);
+    EXPECT_EQ(window.state().StartTime.minute, 59);
+    EXPECT_EQ(window.state().StartTime.second, 50);
+    const std::string line = "\r\nfor time: 0ч : 0м : 23с\r\n";
+    EXPECT_NE(ReadFile(window.folder().path() / "zresults.txt").find(line), std::string::npos);
+    ASSERT_EQ(window.Reports().size(), 1u);
+    EXPECT_NE(ReadFile(window.Reports()[0]).find(line), std::string::npos);
+  }
+}
+
 }  // namespace
 }  // namespace app

@@ -24,6 +24,22 @@ TEST(SystemClock, GivesTheLocalDateWithSundayAsDayZero) {
   EXPECT_GE(clock.TickCount() - tick, 0u);
 }
 
+// The fake's tick count moves on as its time of day passes, midnight included, and stays when the
+// clock is set.
+TEST(FakeClock, TicksFollowThePassingTimeButNotASettingOfTheClock) {
+  toolkit::FakeClock clock;
+  clock.SetTickCount(1'000);
+  clock.SetNow({23, 59, 30, 0});
+  const std::uint32_t start = clock.TickCount();
+  clock.SetNow({23, 59, 59, 500});
+  EXPECT_EQ(clock.TickCount() - start, 29'500u);
+  clock.SetNow({0, 1, 5, 0});
+  EXPECT_EQ(clock.TickCount() - start, 95'000u);
+  clock.SetClockTo({23, 1, 5, 0});
+  EXPECT_EQ(clock.TickCount() - start, 95'000u);
+  EXPECT_EQ(clock.Now().hour, 23);
+}
+
 TEST(SystemRandom, DrawsEveryNumberBelowNAndRepeatsForASeed) {
   toolkit::SystemRandom random;
   random.Seed(1234);
