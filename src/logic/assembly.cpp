@@ -4,14 +4,21 @@
 #include <vector>
 
 #include "formats/text.h"
+#include "logic/configuration.h"
+#include "logic/setting_lines.h"
 #include "logic/utf8_cut.h"
 
 namespace app {
 namespace {
 
-// The settings lines that the bounds messages name.
-constexpr const char* kQuestionCountSetting = "Number of questions (zsettings.txt line 10)";
-constexpr const char* kFirstRecordSetting = "First record (zsettings.txt line 9)";
+constexpr const SettingLineInfo& kQuestionCountLine = SettingLineOf(&TestState::QuestionCount);
+constexpr const SettingLineInfo& kFirstRecordLine = SettingLineOf(&TestState::FirstRecord);
+
+// A settings line as the bounds messages name it: "First record (zsettings.txt line 9)".
+std::string SettingNamed(const SettingLineInfo& info) {
+  return std::string(info.name) + " (" + kSettingsFileName + " line " + std::to_string(info.line) +
+         ")";
+}
 
 // Active records with a number of at least `first_record`.
 std::size_t ActiveFrom(std::span<const std::int32_t> active_records, std::int32_t first_record) {
@@ -67,27 +74,28 @@ std::optional<std::string> PlanBoundsProblem(const TestState& state,
                                              std::span<const std::int32_t> active_records) {
   const std::int32_t count = state.QuestionCount;
   if (count < 1 || count > kMaxQuestions) {
-    return std::string(kQuestionCountSetting) + " is " + std::to_string(count) +
+    return SettingNamed(kQuestionCountLine) + " is " + std::to_string(count) +
            "; a test holds 1 to " + std::to_string(kMaxQuestions) + " questions.";
   }
   if (state.RandomQuestions) {
     if (static_cast<std::size_t>(count) > active_records.size()) {
-      return std::string(kQuestionCountSetting) + " is " + std::to_string(count) +
+      return SettingNamed(kQuestionCountLine) + " is " + std::to_string(count) +
              ", but the question table has only " + std::to_string(active_records.size()) +
              " active records to draw from.";
     }
     return std::nullopt;
   }
   if (state.FirstRecord < 1) {
-    return std::string(kFirstRecordSetting) + " is " + std::to_string(state.FirstRecord) +
+    return SettingNamed(kFirstRecordLine) + " is " + std::to_string(state.FirstRecord) +
            "; record numbers start at 1.";
   }
   const std::size_t available = ActiveFrom(active_records, state.FirstRecord);
   if (static_cast<std::size_t>(count) > available) {
-    return std::string(kFirstRecordSetting) + " is " + std::to_string(state.FirstRecord) +
-           " and the number of questions (line 10) is " + std::to_string(count) +
-           ", but the question table has only " + std::to_string(available) +
-           " active records from record " + std::to_string(state.FirstRecord) + " on.";
+    return SettingNamed(kFirstRecordLine) + " is " + std::to_string(state.FirstRecord) +
+           " and the number of questions (line " + std::to_string(kQuestionCountLine.line) +
+           ") is " + std::to_string(count) + ", but the question table has only " +
+           std::to_string(available) + " active records from record " +
+           std::to_string(state.FirstRecord) + " on.";
   }
   return std::nullopt;
 }

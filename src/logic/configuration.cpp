@@ -182,21 +182,27 @@ std::string SettingsFilePath(std::string_view data_folder) {
 SettingLineTexts ReadSettingLines(toolkit::TextFileReader& file, TestState& state) {
   SettingLineTexts lines;
   for (const SettingLineInfo& info : kSettingLines) {
-    SettingLineText& line = lines[static_cast<std::size_t>(info.line - 1)];
     const bool is_choice = info.kind == SettingKind::kChoice || info.kind == SettingKind::kScale;
-    line = is_choice ? ReadChoiceLine(file) : ReadTextLine(file);
+    lines[info.Index()] = is_choice ? ReadChoiceLine(file) : ReadTextLine(file);
   }
-  state.BankTable = lines[0].value;
-  state.RandomQuestions = ChoiceFlag(lines[1]);
-  state.RandomAnswers = ChoiceFlag(lines[2]);
-  state.WholeTestTime = ChoiceFlag(lines[3]);
-  state.TimerEnabled = ChoiceFlag(lines[4]);
-  state.TimeMinutes = NumberValue(lines[5]);
-  state.RevealAtEnd = ChoiceFlag(lines[6]);
-  ApplyGradeScale(lines[7], state);
-  state.FirstRecord = NumberValue(lines[8]);
-  state.QuestionCount = NumberValue(lines[9]);
-  // line 11: reserved
+  // The state is set only once every line has been read.
+  for (const SettingLineInfo& info : kSettingLines) {
+    const SettingLineText& line = lines[info.Index()];
+    switch (info.kind) {
+      case SettingKind::kText:
+        if (info.text) state.*info.text = line.value;
+        break;
+      case SettingKind::kChoice:
+        state.*info.choice = ChoiceFlag(line);
+        break;
+      case SettingKind::kScale:
+        ApplyGradeScale(line, state);
+        break;
+      case SettingKind::kNumber:
+        state.*info.number = NumberValue(line);
+        break;
+    }
+  }
   return lines;
 }
 
@@ -257,10 +263,11 @@ std::string ReadConfiguration(TestState& state) {
 }
 
 std::string TableOpenDetails(const Configuration& configuration, const std::string& table_file) {
-  const SettingLineText& line = configuration.setting_lines[0];
+  const SettingLineInfo& info = SettingLineOf(&TestState::BankTable);
+  const SettingLineText& line = configuration.setting_lines[info.Index()];
   std::string details = "Table file: " + Absolute(platform::NativePath(table_file)) +
-                        "\nThe question table is named on line 1 of the settings file " +
-                        configuration.settings_file +
+                        "\nThe question table is named on line " + std::to_string(info.line) +
+                        " of the settings file " + configuration.settings_file +
                         ", from column 51: " + QuotedValue(line.value) + ".";
   if (auto layout = LineLayoutProblem(line)) details += " Note: " + *layout + ".";
   return details;

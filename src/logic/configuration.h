@@ -2,22 +2,9 @@
 //
 // Path file "zorvikpath.txt" (working folder): line 1 the data folder, line 2 the workstation
 // label, the optional line 3 the workstation's accommodations (accommodations.h). Settings file
-// "zsettings.txt" (data folder): eleven setting lines, each a 50-character label field read and
-// discarded and the value from column 51, then the instructions text up to the end of the file or
-// the first Ctrl-Z. Lines end at CR, LF or CR LF.
-//
-//   line  setting          kind    value
-//   1     BankTable        text    table name, optionally with a folder part
-//   2     RandomQuestions  choice  "t" = true, anything else false
-//   3     RandomAnswers    choice
-//   4     WholeTestTime    choice
-//   5     TimerEnabled     choice
-//   6     TimeMinutes      number
-//   7     RevealAtEnd      choice
-//   8     GradeScale       choice  "t" 5-point, "f" 10-point, "p" percent, else none
-//   9     FirstRecord      number
-//   10    QuestionCount    number
-//   11    (reserved)       text    read and not used
+// "zsettings.txt" (data folder): the eleven setting lines of kSettingLines (setting_lines.h),
+// each a 50-character label field read and discarded and the value from column 51, then the
+// instructions text up to the end of the file or the first Ctrl-Z. Lines end at CR, LF or CR LF.
 //
 // The path file is looked for in the working folder and, when it is not there, in the user's
 // configuration folder $XDG_CONFIG_HOME/zorvikan/ (~/.config/zorvikan/ by default), where a

@@ -10,10 +10,11 @@ namespace app {
 namespace {
 
 constexpr std::size_t kShownValueBytes = 60;
-constexpr int kMinutesLine = 6;
-constexpr int kScaleLine = 8;
-constexpr int kFirstRecordLine = 9;
-constexpr int kQuestionCountLine = 10;
+constexpr int kMinutesLine = SettingLineOf(&TestState::TimeMinutes).line;
+constexpr int kScaleLine = SettingLineOf(&TestState::GradeScale).line;
+constexpr int kFirstRecordLine = SettingLineOf(&TestState::FirstRecord).line;
+constexpr int kQuestionCountLine = SettingLineOf(&TestState::QuestionCount).line;
+constexpr int kTimerLine = SettingLineOf(&TestState::TimerEnabled).line;
 
 const SettingLineText& Line(const SettingLineTexts& lines, int line) {
   return lines[static_cast<std::size_t>(line - 1)];
@@ -65,7 +66,8 @@ std::optional<SettingProblem> TimeLimitProblem(const TestState& state) {
   if (!state.TimerEnabled || (state.TimeMinutes >= 1 && state.TimeMinutes <= kMaxTimeMinutes))
     return std::nullopt;
   std::string reading = "gives a time limit of " + std::to_string(state.TimeMinutes) +
-                        " minutes while the time limit is on (line 5)";
+                        " minutes while the time limit is on (line " + std::to_string(kTimerLine) +
+                        ")";
   if (state.TimeMinutes <= 0) reading += ": the time would be up as soon as the test starts";
   return SettingProblem{kMinutesLine, {}, std::move(reading), NumberExpected(kMinutesLine)};
 }

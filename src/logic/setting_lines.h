@@ -13,7 +13,9 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <stdexcept>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "logic/unit1.h"
@@ -33,28 +35,51 @@ enum class SettingKind {
   kNumber,  // a text converted to a signed 32-bit whole number
 };
 
+// A line of the settings file and the field of the test state it sets. The grade scale line
+// sets GradeScale (and ScaleMax with it); the reserved line sets nothing.
 struct SettingLineInfo {
   int line;                // 1-based line number
   std::string_view name;   // what the line sets, for messages
   std::string_view label;  // the label the bank tool writes (the program ignores labels)
   SettingKind kind;
+  std::string TestState::*text = nullptr;     // kText
+  bool TestState::*choice = nullptr;          // kChoice
+  std::int32_t TestState::*number = nullptr;  // kNumber, kScale
+
+  constexpr std::size_t Index() const { return static_cast<std::size_t>(line - 1); }
+  constexpr bool SetsNothing() const { return !text && !choice && !number; }
 };
 
 // clang-format off
 inline constexpr std::array<SettingLineInfo, kSettingLineCount> kSettingLines{{
-  {1,  "Question table",                  "Question table",                           SettingKind::kText},
-  {2,  "Random choice of questions",      "Random choice of questions (t/f)",         SettingKind::kChoice},
-  {3,  "Random order of answers",         "Random order of answers (t/f)",            SettingKind::kChoice},
-  {4,  "Time limit for the whole test",   "Time limit for the whole test (t/f)",      SettingKind::kChoice},
-  {5,  "Time limit on",                   "Time limit on (t/f)",                      SettingKind::kChoice},
-  {6,  "Minutes",                         "Minutes",                                  SettingKind::kNumber},
-  {7,  "Mark correct answers at the end", "Mark correct answers at the end (t/f)",    SettingKind::kChoice},
-  {8,  "Grade scale",                     "Grade scale (t = 5, f = 10, p = percent)", SettingKind::kScale},
-  {9,  "First record",                    "First record",                             SettingKind::kNumber},
-  {10, "Number of questions",             "Number of questions",                      SettingKind::kNumber},
+  {1,  "Question table",                  "Question table",                           SettingKind::kText,   &TestState::BankTable},
+  {2,  "Random choice of questions",      "Random choice of questions (t/f)",         SettingKind::kChoice, {}, &TestState::RandomQuestions},
+  {3,  "Random order of answers",         "Random order of answers (t/f)",            SettingKind::kChoice, {}, &TestState::RandomAnswers},
+  {4,  "Time limit for the whole test",   "Time limit for the whole test (t/f)",      SettingKind::kChoice, {}, &TestState::WholeTestTime},
+  {5,  "Time limit on",                   "Time limit on (t/f)",                      SettingKind::kChoice, {}, &TestState::TimerEnabled},
+  {6,  "Minutes",                         "Minutes",                                  SettingKind::kNumber, {}, {}, &TestState::TimeMinutes},
+  {7,  "Mark correct answers at the end", "Mark correct answers at the end (t/f)",    SettingKind::kChoice, {}, &TestState::RevealAtEnd},
+  {8,  "Grade scale",                     "Grade scale (t = 5, f = 10, p = percent)", SettingKind::kScale,  {}, {}, &TestState::GradeScale},
+  {9,  "First record",                    "First record",                             SettingKind::kNumber, {}, {}, &TestState::FirstRecord},
+  {10, "Number of questions",             "Number of questions",                      SettingKind::kNumber, {}, {}, &TestState::QuestionCount},
   {11, "Reserved",                        "Reserved",                                 SettingKind::kText},
 }};
 // clang-format on
+
+// The line that sets a field of the test state.
+template <typename Field>
+constexpr const SettingLineInfo& SettingLineOf(Field TestState::*field) {
+  for (const SettingLineInfo& info : kSettingLines) {
+    if constexpr (std::is_same_v<Field, std::string>) {
+      if (info.text == field) return info;
+    } else if constexpr (std::is_same_v<Field, bool>) {
+      if (info.choice == field) return info;
+    } else {
+      if (info.number == field) return info;
+    }
+  }
+  throw std::logic_error("no settings line sets this field");
+}
 
 // One setting line as the reader took it.
 struct SettingLineText {
@@ -75,13 +100,13 @@ struct SettingProblem {
   std::string expected;  // what the line should hold
 };
 
-// The grade scale of a line 8 letter; capital letters count as their small ones.
+// The grade scale of a grade scale letter; capital letters count as their small ones.
 // 0 when the letter selects no scale.
 int GradeScaleOfLetter(char letter);
 
-// The numbers of lines 6, 9 and 10 that are not whole numbers of the standard conversion, the
-// time limit outside 1 to kMaxTimeMinutes while the timer is on, and a line 8 letter that is
-// none of t, f, p in either case.
+// The numbers of the minutes, first record and question count lines that are not whole numbers
+// of the standard conversion, the time limit outside 1 to kMaxTimeMinutes while the timer is
+// on, and a grade scale letter that is none of t, f, p in either case.
 std::vector<SettingProblem> FindSettingProblems(const SettingLineTexts& lines,
                                                 const TestState& state);
 

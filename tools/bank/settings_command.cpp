@@ -28,8 +28,8 @@ std::string Flag(bool value) {
   return value ? "t" : "f";
 }
 
-std::string SettingLine(int line, std::string_view value) {
-  std::string text(kSettingLines[static_cast<std::size_t>(line - 1)].label);
+std::string SettingLine(const app::SettingLineInfo& info, std::string_view value) {
+  std::string text(info.label);
   text.resize(app::kSettingLabelWidth, ' ');
   text += value;
   return text + kCrLf;
@@ -64,20 +64,22 @@ struct LineReport {
   std::vector<std::string> warnings;
 };
 
-std::string ChoiceMeaning(int line, bool yes) {
-  switch (line) {
-    case 2:
-      return yes ? "questions are drawn at random" : "questions are taken in record order";
-    case 3:
-      return yes ? "answers are shown in a random order" : "answers keep their stored order";
-    case 4:
-      return yes ? "the time limit covers the whole test"
-                 : "the time limit applies to each question";
-    case 5:
-      return yes ? "time limit on" : "no time limit";
-    default:
-      return yes ? "the correct answers are marked after the test" : "no marking after the test";
-  }
+std::string ChoiceMeaning(bool app::TestState::*field, bool yes) {
+  if (field == &app::TestState::RandomQuestions)
+    return yes ? "questions are drawn at random" : "questions are taken in record order";
+  if (field == &app::TestState::RandomAnswers)
+    return yes ? "answers are shown in a random order" : "answers keep their stored order";
+  if (field == &app::TestState::WholeTestTime)
+    return yes ? "the time limit covers the whole test" : "the time limit applies to each question";
+  if (field == &app::TestState::TimerEnabled) return yes ? "time limit on" : "no time limit";
+  return yes ? "the correct answers are marked after the test" : "no marking after the test";
+}
+
+// The report of the line that sets `field`.
+template <typename Field>
+LineReport& ReportOf(std::array<LineReport, app::kSettingLineCount>& reports,
+                     Field app::TestState::*field) {
+  return reports[app::SettingLineOf(field).Index()];
 }
 
 std::string ScaleMeaning(const app::TestState& state) {
@@ -97,23 +99,20 @@ std::string ScaleMeaning(const app::TestState& state) {
 std::array<LineReport, app::kSettingLineCount> ReportLines(const app::SettingLineTexts& lines,
                                                            const app::TestState& state) {
   std::array<LineReport, app::kSettingLineCount> reports;
-  const std::array<std::int32_t, 3> numbers = {state.TimeMinutes, state.FirstRecord,
-                                               state.QuestionCount};
   for (const app::SettingLineInfo& info : kSettingLines) {
-    const std::size_t index = static_cast<std::size_t>(info.line - 1);
-    const SettingLineText& line = lines[index];
-    LineReport& report = reports[index];
+    const SettingLineText& line = lines[info.Index()];
+    LineReport& report = reports[info.Index()];
     const bool yes = !line.value.empty() && line.value[0] == 't';
     switch (info.kind) {
       case SettingKind::kText:
-        if (info.line != 1)
+        if (!info.text)
           report.meaning = "not used";
         else
           report.meaning =
               line.value.empty() ? "no question table" : "question table " + line.value;
         break;
       case SettingKind::kChoice:
-        report.meaning = ChoiceMeaning(info.line, yes);
+        report.meaning = ChoiceMeaning(info.choice, yes);
         if (!line.choice_at_line_end && line.value[0] == 'T')
           report.warnings.push_back("a capital T reads as no: only a small t means yes");
         else if (!line.choice_at_line_end && line.value[0] != 't' && line.value[0] != 'f')
@@ -123,21 +122,24 @@ std::array<LineReport, app::kSettingLineCount> ReportLines(const app::SettingLin
         report.meaning = ScaleMeaning(state);
         break;
       case SettingKind::kNumber:
-        report.meaning = std::to_string(numbers[info.line == 6 ? 0 : info.line == 9 ? 1 : 2]);
+        report.meaning = std::to_string(state.*info.number);
         break;
     }
     if (auto layout = app::LineLayoutProblem(line)) {
       // A line that ends early leaves an empty value; with LF or CR line ends a short choice line
       // also swallows the line after it.
-      if (info.line != 11) report.errors.push_back(*layout);
+      if (!info.SetsNothing()) report.errors.push_back(*layout);
     }
   }
   for (const app::SettingProblem& problem : app::FindSettingProblems(lines, state)) {
     reports[static_cast<std::size_t>(problem.line - 1)].errors.push_back(
         app::QuotedValue(problem.value) + " " + problem.reading + "; expected " + problem.expected);
   }
-  if (!state.TimerEnabled) reports[5].meaning += " (not used: no time limit)";
-  if (state.RandomQuestions) reports[8].meaning += " (not used: questions are drawn at random)";
+  if (!state.TimerEnabled)
+    ReportOf(reports, &app::TestState::TimeMinutes).meaning += " (not used: no time limit)";
+  if (state.RandomQuestions)
+    ReportOf(reports, &app::TestState::FirstRecord).meaning +=
+        " (not used: questions are drawn at random)";
   return reports;
 }
 
@@ -145,7 +147,7 @@ std::array<LineReport, app::kSettingLineCount> ReportLines(const app::SettingLin
 void CheckTable(const std::string& data_folder, const app::TestState& state,
                 std::array<LineReport, app::kSettingLineCount>& reports) {
   if (state.BankTable.empty()) {
-    reports[0].errors.push_back("no question table is named");
+    ReportOf(reports, &app::TestState::BankTable).errors.push_back("no question table is named");
     return;
   }
   dbf::TDbf table{"Dbf1"};
@@ -157,16 +159,19 @@ void CheckTable(const std::string& data_folder, const app::TestState& state,
   try {
     table.Open();
   } catch (const std::exception& error) {
-    reports[0].errors.push_back("the table does not open: " + std::string(error.what()));
+    ReportOf(reports, &app::TestState::BankTable)
+        .errors.push_back("the table does not open: " + std::string(error.what()));
     return;
   }
   const std::vector<std::int32_t> active = table.ActiveRecordNumbers();
-  reports[0].meaning = "question table " + table.TableFileName() + ", " +
-                       std::to_string(active.size()) +
-                       (active.size() == 1 ? " active record" : " active records");
+  ReportOf(reports, &app::TestState::BankTable).meaning =
+      "question table " + table.TableFileName() + ", " + std::to_string(active.size()) +
+      (active.size() == 1 ? " active record" : " active records");
   if (auto problem = app::PlanBoundsProblem(state, active)) {
     const bool about_first_record = !state.RandomQuestions && state.FirstRecord < 1;
-    reports[about_first_record ? 8 : 9].errors.push_back(*problem);
+    ReportOf(reports,
+             about_first_record ? &app::TestState::FirstRecord : &app::TestState::QuestionCount)
+        .errors.push_back(*problem);
   }
 }
 
@@ -174,13 +179,13 @@ void PrintReport(const app::SettingLineTexts& lines,
                  const std::array<LineReport, app::kSettingLineCount>& reports,
                  std::string_view instructions, std::ostream& out) {
   for (const app::SettingLineInfo& info : kSettingLines) {
-    const std::size_t index = static_cast<std::size_t>(info.line - 1);
-    const SettingLineText& line = lines[index];
+    const SettingLineText& line = lines[info.Index()];
     const std::string value = line.choice_at_line_end ? std::string() : line.value;
     out << "line " << info.line << (info.line < 10 ? "  " : " ") << info.name << ": "
-        << app::QuotedValue(value) << " -> " << reports[index].meaning << '\n';
-    for (const std::string& error : reports[index].errors) out << "  error: " << error << '\n';
-    for (const std::string& warning : reports[index].warnings)
+        << app::QuotedValue(value) << " -> " << reports[info.Index()].meaning << '\n';
+    for (const std::string& error : reports[info.Index()].errors)
+      out << "  error: " << error << '\n';
+    for (const std::string& warning : reports[info.Index()].warnings)
       out << "  warning: " << warning << '\n';
   }
   const auto line_count = std::ranges::count(instructions, '\n');
@@ -252,14 +257,34 @@ std::string SettingsFileBytes(const SettingsOptions& options) {
   Require(options.instructions.find('\x1A') == std::string::npos,
           "the instructions hold a Ctrl-Z character, which would end them there");
 
-  std::string bytes =
-      SettingLine(1, options.bank) + SettingLine(2, Flag(options.random_questions)) +
-      SettingLine(3, Flag(options.random_answers)) + SettingLine(4, Flag(options.whole_test)) +
-      SettingLine(5, Flag(options.timer)) + SettingLine(6, std::to_string(minutes)) +
-      SettingLine(7, Flag(options.reveal)) + SettingLine(8, std::string(1, options.scale)) +
-      SettingLine(9, std::to_string(options.first_record)) +
-      SettingLine(10, std::to_string(options.questions)) + SettingLine(11, kReservedValue) +
-      WithCrLf(options.instructions);
+  app::TestState values;
+  values.BankTable = options.bank;
+  values.RandomQuestions = options.random_questions;
+  values.RandomAnswers = options.random_answers;
+  values.WholeTestTime = options.whole_test;
+  values.TimerEnabled = options.timer;
+  values.TimeMinutes = minutes;
+  values.RevealAtEnd = options.reveal;
+  values.FirstRecord = options.first_record;
+  values.QuestionCount = options.questions;
+  std::string bytes;
+  for (const app::SettingLineInfo& info : kSettingLines) {
+    switch (info.kind) {
+      case SettingKind::kText:
+        bytes += SettingLine(info, info.text ? values.*info.text : kReservedValue);
+        break;
+      case SettingKind::kChoice:
+        bytes += SettingLine(info, Flag(values.*info.choice));
+        break;
+      case SettingKind::kScale:
+        bytes += SettingLine(info, std::string(1, options.scale));
+        break;
+      case SettingKind::kNumber:
+        bytes += SettingLine(info, std::to_string(values.*info.number));
+        break;
+    }
+  }
+  bytes += WithCrLf(options.instructions);
   Require(
       bytes.size() <= app::kMaxConfigurationFileBytes,
       "the settings file would be larger than 4 MB (4194304 bytes), the most the program reads");
