@@ -13,6 +13,27 @@ struct TagCase {
   const char* graphic_class;  // nullptr: finds nothing
 };
 
+// The tag spelt out, then what it finds: "DotPng_IsTPortableNetworkGraphic", "Empty_IsNoFormat".
+std::string TagCaseName(const TagCase& c) {
+  std::string name = *c.tag ? "" : "Empty";
+  for (const char* p = c.tag; *p; ++p) {
+    switch (*p) {
+      case '.':
+        name += "Dot";
+        break;
+      case ';':
+        name += "Semicolon";
+        break;
+      case ' ':
+        name += "Blank";
+        break;
+      default:
+        name += *p;
+    }
+  }
+  return name + (c.graphic_class ? std::string("_Is") + c.graphic_class : "_IsNoFormat");
+}
+
 class LookUpPictureFormatTest : public testing::TestWithParam<TagCase> {};
 
 TEST_P(LookUpPictureFormatTest, FindsTheFormatTheTagNames) {
@@ -40,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
         TagCase{"", nullptr}, TagCase{".", nullptr}, TagCase{"..png", nullptr},
         TagCase{"webp", nullptr}, TagCase{"jp", nullptr}, TagCase{"pn", nullptr},
         TagCase{"bmp;png", nullptr}, TagCase{"pbm;pgm", nullptr}, TagCase{" png", nullptr},
-        TagCase{"png ", nullptr}, TagCase{"svg", nullptr}, TagCase{"tga", nullptr}));
+        TagCase{"png ", nullptr}, TagCase{"svg", nullptr}, TagCase{"tga", nullptr}),
+    [](const testing::TestParamInfo<TagCase>& info) { return TagCaseName(info.param); });
 
 TEST(RegisteredPictureFormatsTest, TenFormatsInRegistrationOrderWithoutSharedExtensions) {
   const auto formats = RegisteredPictureFormats();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace dbview {
 namespace {
 
@@ -14,6 +16,26 @@ struct RectCase {
   PicturePlacement placement;
   QRect expected;
 };
+
+std::string SizeName(QSize size) {
+  return std::to_string(size.width()) + "x" + std::to_string(size.height());
+}
+
+std::string CoordinateName(int value) {
+  return value < 0 ? "Minus" + std::to_string(-value) : std::to_string(value);
+}
+
+// The case in words: "Picture300x600_InBox230x150_Proportional_At0_0_Size75x150".
+std::string RectCaseName(const RectCase& c) {
+  std::string placement;
+  if (c.placement.center) placement += "Centred";
+  if (c.placement.proportional) placement += "Proportional";
+  if (c.placement.stretch) placement += "Stretched";
+  if (placement.empty()) placement = "AsItIs";
+  return "Picture" + SizeName(c.picture) + "_InBox" + SizeName(c.box) + "_" + placement + "_At" +
+         CoordinateName(c.expected.x()) + "_" + CoordinateName(c.expected.y()) + "_Size" +
+         SizeName(c.expected.size());
+}
 
 class PictureRectTest : public testing::TestWithParam<RectCase> {};
 
@@ -44,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Neither: the picture's own size even when larger; centring may then go negative.
         RectCase{{500, 300}, {400, 200}, {.center = true}, {-50, -50, 500, 300}},
         // Sizes whose products overflow 32 bits.
-        RectCase{{60000, 50000}, {50000, 40000}, kAnswerBox, {0, 0, 48000, 40000}}));
+        RectCase{{60000, 50000}, {50000, 40000}, kAnswerBox, {0, 0, 48000, 40000}}),
+    [](const testing::TestParamInfo<RectCase>& info) { return RectCaseName(info.param); });
 
 }  // namespace
 }  // namespace dbview
