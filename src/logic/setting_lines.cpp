@@ -119,6 +119,16 @@ std::optional<std::string> LineLayoutProblem(const SettingLineText& line) {
     return "the line holds a tab before column 51: labels are padded with blanks, not tabs, to "
            "50 characters, so that the value starts in column 51";
   }
+  // A value written a column or more too early lies in the label's padding: after two blanks or
+  // more, text up to column 50 or to the line's end.
+  const std::size_t last_blank = line.label.find_last_of(' ');
+  if (!line.label.empty() && line.label.back() != ' ' && last_blank != std::string::npos &&
+      last_blank > 0 && line.label[last_blank - 1] == ' ') {
+    return QuotedValue(line.label.substr(last_blank + 1)) + " in column " +
+           std::to_string(last_blank + 2) +
+           " is inside the label: values start in column 51, after a label padded with blanks "
+           "to 50 characters";
+  }
   const bool short_line =
       line.label.size() < kSettingLabelWidth && (line.value.empty() || line.choice_at_line_end);
   if (short_line) {

@@ -111,7 +111,7 @@ std::vector<SettingProblem> FindSettingProblems(const SettingLineTexts& lines,
                                                 const TestState& state);
 
 // Why a line does not put its value in column 51, if it does not: a tab among the first 50
-// characters, or a line end before column 51.
+// characters, a line end before column 51, or a value that starts in the label's padding.
 std::optional<std::string> LineLayoutProblem(const SettingLineText& line);
 
 // The message for the supervisor: the settings file, then one paragraph per problem with its

@@ -95,6 +95,22 @@ std::string ScaleMeaning(const app::TestState& state) {
   }
 }
 
+// A choice or the table's name written a column or more too late: the program reads the blanks
+// in front of it as the value (a choice as no, a name with blanks in front), where a number would
+// skip them.
+std::optional<std::string> ValueAfterBlanks(const SettingLineText& line, SettingKind kind) {
+  const bool choice = kind == SettingKind::kChoice || kind == SettingKind::kScale;
+  if (!choice && kind != SettingKind::kText) return std::nullopt;
+  if (line.choice_at_line_end || !line.value.starts_with(' ')) return std::nullopt;
+  const std::string text = choice ? line.value + line.rest : line.value;
+  const std::size_t start = text.find_first_not_of(' ');
+  if (start == std::string::npos) return std::nullopt;
+  const std::size_t end = std::min(text.find(' ', start), text.size());
+  return app::QuotedValue(text.substr(start, end - start)) + " starts in column " +
+         std::to_string(app::kSettingLabelWidth + 1 + start) +
+         ", after blanks that the program reads as the value: values start in column 51";
+}
+
 // What the program makes of each line, before the table is looked at.
 std::array<LineReport, app::kSettingLineCount> ReportLines(const app::SettingLineTexts& lines,
                                                            const app::TestState& state) {
@@ -129,6 +145,8 @@ std::array<LineReport, app::kSettingLineCount> ReportLines(const app::SettingLin
       // A line that ends early leaves an empty value; with LF or CR line ends a short choice line
       // also swallows the line after it.
       if (!info.SetsNothing()) report.errors.push_back(*layout);
+    } else if (auto moved = ValueAfterBlanks(line, info.kind); moved && !info.SetsNothing()) {
+      report.errors.push_back(*moved);
     }
   }
   for (const app::SettingProblem& problem : app::FindSettingProblems(lines, state)) {

@@ -155,6 +155,65 @@ TEST(SettingsCommandTest, CheckReportsLineByLineWhatIsWrong) {
             "file of at most 4 MB)\n");
 }
 
+// A value a column or more away from column 51: the check says where it starts.
+TEST(SettingsCommandTest, CheckNamesTheColumnOfAValueOutOfPlace) {
+  TempFolder folder;
+  WriteBank(folder / "questions.dbf", 3);
+  const auto moved = [](std::string_view label, int column, std::string_view value) {
+    std::string line(label);
+    line.resize(static_cast<std::size_t>(column - 1), ' ');
+    return line + std::string(value) + "\r\n";
+  };
+  struct Case {
+    int line;  // 1 to 11
+    std::string text;
+    std::string report;  // found in the check's output
+  };
+  const Case cases[] = {
+      {6, moved("Minutes", 50, "2"),
+       "line 6  Minutes: \"\" -> 0\n  error: \"2\" in column 50 is inside the label: values start "
+       "in column 51, after a label padded with blanks to 50 characters\n"},
+      {10, moved("Number of questions", 49, "3"),
+       "  error: \"3\" in column 49 is inside the label"},
+      {2, moved("Random choice of questions (t/f)", 50, "t"),
+       "line 2  Random choice of questions: \"\" -> questions are taken in record order\n"
+       "  error: \"t\" in column 50 is inside the label: values start in column 51"},
+      {4, moved("Time limit for the whole test (t/f)", 52, "t"),
+       "line 4  Time limit for the whole test: \" \" -> the time limit applies to each question\n"
+       "  error: \"t\" starts in column 52, after blanks that the program reads as the value: "
+       "values start in column 51\n"},
+      {1, moved("Question table", 53, "questions.dbf"),
+       "  error: \"questions.dbf\" starts in column 53, after blanks that the program reads as the "
+       "value: values start in column 51\n"},
+  };
+  const std::string good[] = {Padded("Question table", "questions.dbf"),
+                              Padded("Random", "f"),
+                              Padded("Random answers", "f"),
+                              Padded("Whole", "f"),
+                              Padded("Timer", "t"),
+                              Padded("Minutes", "2"),
+                              Padded("Reveal", "f"),
+                              Padded("Scale", "t"),
+                              Padded("First", "1"),
+                              Padded("Count", "3"),
+                              Padded("Reserved", "0")};
+  for (const Case& c : cases) {
+    std::string bytes;
+    for (int line = 1; line <= 11; ++line) bytes += line == c.line ? c.text : good[line - 1];
+    const std::string settings = folder.Write("zsettings.txt", bytes).string();
+    const CommandResult check = RunTool({"settings", "--check", settings});
+    EXPECT_EQ(check.exit_code, 1) << c.text;
+    EXPECT_NE(check.out.find(c.report), std::string::npos) << check.out;
+  }
+  // A number may start after blanks: the program skips them.
+  std::string bytes;
+  for (int line = 1; line <= 11; ++line)
+    bytes += line == 6 ? moved("Minutes", 53, "2") : good[line - 1];
+  const CommandResult blanks =
+      RunTool({"settings", "--check", folder.Write("zsettings.txt", bytes).string()});
+  EXPECT_EQ(blanks.exit_code, 0) << blanks.out;
+}
+
 // The workstation's path file, found where the program would find it, has its line 3 told too.
 TEST(SettingsCommandTest, CheckTellsTheAccommodationsOfThisWorkstation) {
   TempFolder folder;
