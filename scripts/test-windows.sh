@@ -9,6 +9,7 @@
 # Needs what scripts/install-deps.sh --tests installs (MinGW-w64, Wine, googletest's sources).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+export LC_ALL=C.UTF-8  # Wine maps file names through the locale: Cyrillic and CJK ones need UTF-8
 
 build=${1:-build-windows}
 jobs=$(nproc)

@@ -29,7 +29,8 @@ if [ ! -f "$base" ]; then
   for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
     [ -s "$file" ] && sources+=("$file")
   done
-  mmdebstrap --variant=minbase bookworm "$base.part" "${sources[@]}"
+  # The target's name does not end in .tar, so the format is named.
+  mmdebstrap --variant=minbase --format=tar bookworm "$base.part" "${sources[@]}"
   mv "$base.part" "$base"
 fi
 
