@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
+#include <tuple>
+#include <utility>
 
 #include "formats/text.h"
 #include "logic/assembly.h"
@@ -96,15 +98,15 @@ std::string FileRuleIfAboutTheFile(const toolkit::EInOutError& error) {
   return {};
 }
 
-// Opens the first path file of the candidates that exists.
-std::string OpenPathFile(toolkit::TextFileReader& file) {
-  const std::vector<std::filesystem::path> candidates = PathFileCandidates();
+// Opens the first path file of the places that exists; gives its full path and whether it is a
+// lab-wide one.
+std::pair<std::string, bool> OpenPathFile(toolkit::TextFileReader& file) {
   std::string tried;
-  for (const std::filesystem::path& candidate : candidates) {
-    const std::string path = Absolute(candidate);
+  for (const PathFilePlace& place : PathFilePlaces()) {
+    const std::string path = Absolute(place.path);
     try {
-      file.Open(platform::Utf8Path(candidate), kMaxConfigurationFileBytes);
-      return path;
+      file.Open(platform::Utf8Path(place.path), kMaxConfigurationFileBytes);
+      return {path, place.lab_wide};
     } catch (const toolkit::EInOutError& error) {
       if (!IsMissingFileError(error))
         Rethrow(error, "Path file: " + path + FileRuleIfAboutTheFile(error));
@@ -231,19 +233,36 @@ std::filesystem::path UserConfigurationFolder() {
   return platform::NativePath(folder) / "zorvikan";
 }
 
-std::vector<std::filesystem::path> PathFileCandidates() {
-  std::vector<std::filesystem::path> candidates{kPathFileName};
+std::vector<std::filesystem::path> LabConfigurationFolders() {
+  std::vector<std::filesystem::path> folders;
+  for (const std::string& folder : platform::SystemConfigFolders())
+    folders.push_back(platform::NativePath(folder) / "zorvikan");
+  return folders;
+}
+
+std::vector<PathFilePlace> PathFilePlaces() {
+  std::vector<PathFilePlace> places{{kPathFileName, false}};
   if (const std::filesystem::path folder = UserConfigurationFolder(); !folder.empty())
-    candidates.push_back(folder / kPathFileName);
+    places.push_back({folder / kPathFileName, false});
+  for (const std::filesystem::path& folder : LabConfigurationFolders())
+    places.push_back({folder / kPathFileName, true});
+  return places;
+}
+
+std::vector<std::filesystem::path> PathFileCandidates() {
+  std::vector<std::filesystem::path> candidates;
+  for (PathFilePlace& place : PathFilePlaces()) candidates.push_back(std::move(place.path));
   return candidates;
 }
 
 Configuration ReadConfigurationFiles(TestState& state) {
   Configuration configuration;
   toolkit::TextFileReader path_file;
-  configuration.path_file = OpenPathFile(path_file);
+  std::tie(configuration.path_file, configuration.lab_wide_path_file) = OpenPathFile(path_file);
   ReadNaming("Path file", configuration.path_file,
              [&] { configuration.accommodations = ReadPathFile(path_file, state); });
+  if (configuration.lab_wide_path_file && state.ComputerLabel.empty())
+    state.ComputerLabel = platform::HostName();
 
   toolkit::TextFileReader settings_file;
   const std::string settings_path = SettingsFilePath(state.DataFolder);

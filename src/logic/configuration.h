@@ -8,8 +8,12 @@
 //
 // The path file is looked for in the working folder and, when it is not there, in the user's
 // configuration folder $XDG_CONFIG_HOME/zorvikan/ (~/.config/zorvikan/ by default), where a
-// program started from the desktop menu finds it. Both files must be regular files of at most
-// kMaxConfigurationFileBytes; errors name the full path tried and the rule that was broken.
+// program started from the desktop menu finds it, and then in the lab-wide folders: zorvikan/
+// in each folder of $XDG_CONFIG_DIRS (/etc/xdg/zorvikan/ by default; %PROGRAMDATA%\zorvikan
+// on Windows), where an administrator writes one file for every workstation. A lab-wide path
+// file may leave line 2 empty: the label is then the computer's host name. Both files must be
+// regular files of at most kMaxConfigurationFileBytes; errors name the full path tried (for a
+// missing path file, every place) and the rule that was broken.
 #pragma once
 
 #include <cstddef>
@@ -36,6 +40,7 @@ inline constexpr std::uint64_t kMaxConfigurationFileBytes = 4 * 1024 * 1024;
 // The configuration files as read, for the checks and messages that follow the reading.
 struct Configuration {
   std::string path_file;                 // full path of the path file that was read
+  bool lab_wide_path_file = false;       // it was found in a lab-wide folder
   std::string settings_file;             // full path of the settings file that was read
   AccommodationsReading accommodations;  // line 3 of the path file
   SettingLineTexts setting_lines;
@@ -47,7 +52,22 @@ struct Configuration {
 // is set.
 std::filesystem::path UserConfigurationFolder();
 
-// The full paths where the path file is looked for, in order.
+// The lab-wide folders searched for the path file after the user's: zorvikan/ in each of
+// platform::SystemConfigFolders.
+std::vector<std::filesystem::path> LabConfigurationFolders();
+
+// A place where the path file is looked for. A lab-wide one serves every workstation, so an
+// empty line 2 there stands for the computer's host name.
+struct PathFilePlace {
+  std::filesystem::path path;
+  bool lab_wide = false;
+};
+
+// The places where the path file is looked for, in order: the working folder, the user's
+// configuration folder, the lab-wide folders.
+std::vector<PathFilePlace> PathFilePlaces();
+
+// The full paths of PathFilePlaces.
 std::vector<std::filesystem::path> PathFileCandidates();
 
 // DataFolder (line 1, trimmed) and ComputerLabel (line 2, as read); line 3 is read into

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -21,5 +22,11 @@ std::string HostName();
 // ("" when unset).
 std::string UserDataFolder();
 std::string UserConfigFolder();
+
+// The machine's folders for settings that every user shares, in order of preference, without
+// a trailing separator. POSIX: each absolute folder of $XDG_CONFIG_DIRS (its folders separated
+// by ':'; relative ones are ignored), /etc/xdg when it is unset or empty; Windows:
+// %PROGRAMDATA% (none when unset).
+std::vector<std::string> SystemConfigFolders();
 
 }  // namespace platform

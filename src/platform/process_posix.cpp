@@ -1,9 +1,11 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <string_view>
 
 #include "platform/process.h"
 
@@ -60,6 +62,21 @@ std::string UserConfigFolder() {
   if (std::string folder = AbsoluteVariable("XDG_CONFIG_HOME"); !folder.empty()) return folder;
   const std::string home = HomeVariable();
   return home.empty() ? "" : home + "/.config";
+}
+
+std::vector<std::string> SystemConfigFolders() {
+  const char* variable = std::getenv("XDG_CONFIG_DIRS");
+  const std::string_view list = variable && variable[0] != '\0' ? variable : "/etc/xdg";
+  std::vector<std::string> folders;
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    const std::size_t end = std::min(list.find(':', start), list.size());
+    std::string_view folder = list.substr(start, end - start);
+    while (folder.size() > 1 && folder.back() == '/') folder.remove_suffix(1);
+    if (folder.starts_with('/')) folders.emplace_back(folder);
+    start = end + 1;
+  }
+  return folders;
 }
 
 }  // namespace platform

@@ -57,4 +57,10 @@ std::string UserConfigFolder() {
   return Environment(L"APPDATA");
 }
 
+std::vector<std::string> SystemConfigFolders() {
+  std::string folder = Environment(L"PROGRAMDATA");
+  if (folder.empty()) return {};
+  return {std::move(folder)};
+}
+
 }  // namespace platform

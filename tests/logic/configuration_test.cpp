@@ -15,6 +15,7 @@
 
 #include "logic/configuration.h"
 #include "logic/folder_test_support.h"
+#include "platform/process.h"
 #include "toolkit/errors.h"
 
 namespace app::testing {
@@ -312,6 +313,7 @@ using ::testing::StartsWith;
 TEST_F(ConfigurationTest, ErrorsNameThePathTriedAndTheRule) {
   const std::string here = std::filesystem::current_path().string();
   const std::string user_folder = (folder_ / "config" / "zorvikan").string();
+  const std::string lab_folder = (folder_ / "lab" / "zorvikan").string();
   struct MessageCase {
     const char* name;
     std::function<void()> arrange;
@@ -321,11 +323,11 @@ TEST_F(ConfigurationTest, ErrorsNameThePathTriedAndTheRule) {
   const std::string data = DataFolder();
   const std::string data_no_separator = data.substr(0, data.size() - 1);
   std::vector<MessageCase> cases = {
-      {"no path file in either place",
+      {"no path file in any place",
        [] {},
        "File not found",
        {here + kSeparator + "zorvikpath.txt", user_folder + kSeparator + "zorvikpath.txt",
-        "line 1 names the data folder"}},
+        lab_folder + kSeparator + "zorvikpath.txt", "line 1 names the data folder"}},
       {"data folder without its separator",
        [&] {
          WritePathFile(data_no_separator + "\r\nPC7\r\n");
@@ -419,6 +421,59 @@ TEST_F(ConfigurationTest, WithoutAPathFileHereTheUserConfigurationFolderServes) 
   EXPECT_EQ(here.ComputerLabel, "PC7");
 }
 
+// The lab-wide path file serves every workstation that has none of its own; there an empty
+// line 2 stands for the host name, anywhere else it stays an empty label.
+TEST_F(ConfigurationTest, ALabWidePathFileServesLastAndLabelsByHostName) {
+  WriteSettings({});
+  struct Case {
+    const char* name;
+    const char* file;  // where the only path file is
+    const char* line2;
+    std::string label;
+  };
+  const Case cases[] = {
+      {"lab-wide, line 2 empty", "lab/zorvikan/zorvikpath.txt", "", platform::HostName()},
+      {"lab-wide, line 2 given", "lab/zorvikan/zorvikpath.txt", "PC9", "PC9"},
+      {"working folder, line 2 empty", "zorvikpath.txt", "", ""},
+      {"user folder, line 2 empty", "config/zorvikan/zorvikpath.txt", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* folder : {"lab", "config"}) std::filesystem::remove_all(folder_ / folder);
+    std::filesystem::remove(folder_ / "zorvikpath.txt");
+    folder_.Write(c.file, DataFolder() + "\r\n" + c.line2 + "\r\n");
+    TestState state;
+    const Configuration configuration = ReadConfigurationFiles(state);
+    EXPECT_EQ(state.ComputerLabel, c.label);
+    EXPECT_EQ(configuration.path_file, (folder_ / c.file).lexically_normal().string());
+  }
+  ASSERT_FALSE(platform::HostName().empty());
+
+  // The user's own file comes before the lab's, and the lab's folders in their order.
+  folder_.Write("config/zorvikan/zorvikpath.txt", DataFolder() + "\r\nmine\r\n");
+  TestState user;
+  ReadConfiguration(user);
+  EXPECT_EQ(user.ComputerLabel, "mine");
+  std::filesystem::remove_all(folder_ / "config");
+  folder_.Write("lab2/zorvikan/zorvikpath.txt", DataFolder() + "\r\nsecond\r\n");
+#ifdef _WIN32
+  const std::vector<std::filesystem::path> expected{
+      "zorvikpath.txt", folder_ / "config" / "zorvikan" / "zorvikpath.txt",
+      folder_ / "lab2" / "zorvikan" / "zorvikpath.txt"};
+  SetEnvironment("PROGRAMDATA", (folder_ / "lab2").string());
+#else
+  const std::vector<std::filesystem::path> expected{
+      "zorvikpath.txt", folder_ / "config" / "zorvikan" / "zorvikpath.txt",
+      folder_ / "lab2" / "zorvikan" / "zorvikpath.txt",
+      folder_ / "lab" / "zorvikan" / "zorvikpath.txt"};
+  SetEnvironment("XDG_CONFIG_DIRS", (folder_ / "lab2").string() + ":" + (folder_ / "lab").string());
+#endif
+  EXPECT_EQ(PathFileCandidates(), expected);
+  TestState lab;
+  ReadConfiguration(lab);
+  EXPECT_EQ(lab.ComputerLabel, "second");
+}
+
 #ifndef _WIN32
 TEST(UserConfigurationFolder, FollowsXdgConfigHomeElseHome) {
   const std::string saved_config =
@@ -433,7 +488,7 @@ TEST(UserConfigurationFolder, FollowsXdgConfigHomeElseHome) {
   EXPECT_EQ(UserConfigurationFolder(), "/home/ana/.config/zorvikan");
   ::unsetenv("HOME");
   EXPECT_EQ(UserConfigurationFolder(), "");
-  EXPECT_EQ(PathFileCandidates().size(), 1u);
+  EXPECT_EQ(PathFileCandidates().size(), 1 + LabConfigurationFolders().size());
   ::setenv("HOME", saved_home.c_str(), 1);
   if (!saved_config.empty()) ::setenv("XDG_CONFIG_HOME", saved_config.c_str(), 1);
 }

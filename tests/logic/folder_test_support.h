@@ -99,12 +99,15 @@ class ScratchFolderTest : public ::testing::Test {
     std::filesystem::current_path(folder_.path());
     dbf::SetProgramFolderForTesting(folder_.DataFolder());
     std::filesystem::create_directories(folder_ / "data");
-    // The user's own configuration folder never takes part: the path file is looked for there
-    // only when a test puts one into the scratch folder's "config/zorvikan/".
+    // The user's own and the machine's configuration folders never take part: the path file is
+    // looked for there only when a test puts one into the scratch folder's "config/zorvikan/"
+    // or "lab/zorvikan/".
 #ifdef _WIN32
     SetEnvironment("APPDATA", (folder_ / "config").string());
+    SetEnvironment("PROGRAMDATA", (folder_ / "lab").string());
 #else
     SetEnvironment("XDG_CONFIG_HOME", (folder_ / "config").string());
+    SetEnvironment("XDG_CONFIG_DIRS", (folder_ / "lab").string());
 #endif
   }
   void TearDown() override {

@@ -331,6 +331,41 @@ TEST(PlatformProcess, UserFoldersFollowTheEnvironment) {
 #endif
 }
 
+TEST(PlatformProcess, SystemConfigFoldersFollowTheEnvironment) {
+#ifdef _WIN32
+  _putenv_s("PROGRAMDATA", "C:\\ProgramData");
+  EXPECT_EQ(SystemConfigFolders(), std::vector<std::string>{"C:\\ProgramData"});
+#else
+  struct Case {
+    const char* variable;  // nullptr: unset
+    std::vector<std::string> folders;
+  };
+  const Case cases[] = {
+      {nullptr, {"/etc/xdg"}},
+      {"", {"/etc/xdg"}},
+      {"/opt/lab/etc/xdg", {"/opt/lab/etc/xdg"}},
+      {"/etc/xdg/xdg-ubuntu:/etc/xdg/", {"/etc/xdg/xdg-ubuntu", "/etc/xdg"}},
+      {"relative::/etc/lab:", {"/etc/lab"}},  // relative and empty entries are ignored
+      {"relative", {}},
+  };
+  const char* saved = std::getenv("XDG_CONFIG_DIRS");
+  const std::string saved_value = saved ? saved : "";
+  for (const Case& c : cases) {
+    if (c.variable) {
+      ::setenv("XDG_CONFIG_DIRS", c.variable, 1);
+    } else {
+      ::unsetenv("XDG_CONFIG_DIRS");
+    }
+    EXPECT_EQ(SystemConfigFolders(), c.folders) << (c.variable ? c.variable : "(unset)");
+  }
+  if (saved) {
+    ::setenv("XDG_CONFIG_DIRS", saved_value.c_str(), 1);
+  } else {
+    ::unsetenv("XDG_CONFIG_DIRS");
+  }
+#endif
+}
+
 TEST(PlatformTextEncoding, CodePagesMarkBadBytesAndNamedEncodingsStopAtThem) {
   EXPECT_EQ(CodePageToUtf8("\xCF\xF0\xE8", 1251), "\u041F\u0440\u0438");
   EXPECT_EQ(CodePageToUtf8("\xC4\xE3\xBA\xC3", 936), "\u4F60\u597D");
