@@ -62,6 +62,17 @@ inline constexpr std::array<Field, 14> kFields{{
     {"Image4", FieldKind::kPicture, "IMAGE4"},
 }};
 
+// The optional descriptions of the five pictures, for a candidate who cannot see them (a screen
+// reader speaks them): memo fields of UTF-8 text after the fourteen, in the order of the
+// pictures. The program reads them when the table has them and never requires them.
+inline constexpr std::array<Field, kPictureCount> kPictureDescriptionFields{{
+    {"ImageAlt", FieldKind::kText, "ImageAlt"},
+    {"Image1Alt", FieldKind::kText, "Image1Alt"},
+    {"Image2Alt", FieldKind::kText, "Image2Alt"},
+    {"Image3Alt", FieldKind::kText, "Image3Alt"},
+    {"Image4Alt", FieldKind::kText, "Image4Alt"},
+}};
+
 // The name the question text box is bound by.
 inline constexpr std::string_view kQuestionTextBinding = "QUESTION";
 
@@ -85,6 +96,11 @@ constexpr const Field& AnswerPicture(int stored_answer) {
 }
 constexpr const Field& QuestionPicture() {
   return kFields[2 * kStoredAnswerCount + 1];
+}
+// The description of picture p: 0 the question's, 1..4 that of stored answer p.
+// REQUIRES: 0 <= picture < kPictureCount.
+constexpr const Field& PictureDescription(int picture) {
+  return kPictureDescriptionFields[static_cast<std::size_t>(picture)];
 }
 
 }  // namespace formats::question_bank

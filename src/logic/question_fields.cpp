@@ -1,5 +1,8 @@
 #include "logic/question_fields.h"
 
+#include "formats/text.h"
+#include "toolkit/exception.h"
+
 namespace app {
 
 namespace qb = formats::question_bank;
@@ -14,6 +17,17 @@ std::string CorrectFlagField(int stored_answer) {
 
 std::string AnswerPictureField(int stored_answer) {
   return std::string(qb::AnswerPicture(stored_answer).read_name);
+}
+
+std::string ReadPictureDescription(dbf::TDbf& table, int picture) {
+  const dbf::TField* field = table.FindField(qb::PictureDescription(picture).read_name);
+  if (field == nullptr || field->DataType() != dbf::ftMemo) return {};
+  try {
+    if (table.IsNull(*field)) return {};
+    return std::string(formats::TrimControlsAndBlanks(dbf::ValueText(table.FieldValue(*field))));
+  } catch (const toolkit::Exception&) {
+    return {};  // an unreadable description leaves the picture undescribed, as a missing one
+  }
 }
 
 }  // namespace app

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "dbf/dbf.h"
 #include "formats/question_bank.h"
 
 namespace app {
@@ -20,6 +21,12 @@ inline constexpr std::string_view kQuestionPictureField =
 std::string AnswerTextField(int stored_answer);     // "Answer1".."Answer4"
 std::string CorrectFlagField(int stored_answer);    // "A1Correct".."A4Correct"
 std::string AnswerPictureField(int stored_answer);  // "IMAGE1".."IMAGE4"
+
+// The description of picture p of the current record (0 the question's, 1..4 that of stored
+// answer p), its blanks and line ends at both ends removed; empty when the table has no such
+// field, its cell is blank, or it is no memo. Raises nothing: a description is never required.
+// REQUIRES: 0 <= picture <= 4.
+std::string ReadPictureDescription(dbf::TDbf& table, int picture);
 
 using formats::question_bank::IsStoredAnswer;
 

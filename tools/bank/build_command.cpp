@@ -188,12 +188,15 @@ class BankBuilder {
     try {
       record.text = WithCrLf(question.text);
       record.images[0] = PictureValue(question.picture, context, pictures);
+      record.descriptions[0] = Description(question.picture, record.images[0]);
       for (std::size_t i = 0; i < kBankAnswers; ++i) {
         const bool present = i < answer_count;
         record.answers[i] = present ? WithCrLf(question.answers[i].text) : std::string();
         record.correct[i] = present && question.answers[i].correct;
         if (present) {
           record.images[i + 1] = PictureValue(question.answers[i].picture, context, pictures);
+          record.descriptions[i + 1] =
+              Description(question.answers[i].picture, record.images[i + 1]);
         }
       }
     } catch (const QuestionProblem& problem) {
@@ -201,6 +204,14 @@ class BankBuilder {
     }
     pictures_ += pictures;
     questions_.push_back(std::move(record));
+  }
+
+  // The description of a picture that went into the bank, when its source gives one.
+  static std::optional<std::string> Description(const std::optional<PictureSource>& picture,
+                                                const std::optional<std::string>& value) {
+    if (!picture || !value || !picture->description || picture->description->empty())
+      return std::nullopt;
+    return picture->description;
   }
 
   struct SourceContext {

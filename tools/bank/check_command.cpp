@@ -12,6 +12,7 @@
 #include "formats/memo_format.h"
 #include "formats/question_bank.h"
 #include "logic/question_check.h"
+#include "logic/question_fields.h"
 
 namespace bank {
 namespace {
@@ -92,9 +93,29 @@ class BankChecker {
       if (!failed(*field)) CheckText(record, *field);
     }
     CheckSomeAnswerCorrect(record, failed);
-    for (const dbf::TField* field : picture_fields_) {
-      if (!failed(*field)) CheckPictureDecodes(record, *field);
+    for (int picture = 0; picture < qb::kPictureCount; ++picture) {
+      const dbf::TField* field = PictureField(picture);
+      if (field != nullptr && !failed(*field) && CheckPictureDecodes(record, *field))
+        CheckPictureDescribed(record, picture, *field);
     }
+  }
+
+  // The picture field of picture p (0 the question's) among those the check reads.
+  const dbf::TField* PictureField(int picture) const {
+    const qb::Field& layout = picture == 0 ? qb::QuestionPicture() : qb::AnswerPicture(picture);
+    const dbf::TField* field = table_.FindField(layout.name);
+    return std::ranges::find(picture_fields_, field) != picture_fields_.end() ? field : nullptr;
+  }
+
+  // A picture without a description leaves a candidate who uses a screen reader guessing.
+  void CheckPictureDescribed(std::int32_t record, int picture, const dbf::TField& field) {
+    if (!app::ReadPictureDescription(table_, picture).empty()) return;
+    const std::string_view description_name = qb::PictureDescription(picture).name;
+    const dbf::TField* description = table_.FindField(description_name);
+    LooksWrong(record,
+               "\"" + field.FieldName() + "\" has no description in \"" +
+                   (description ? description->FieldName() : std::string(description_name)) +
+                   "\": a candidate who uses a screen reader is not told what it shows");
   }
 
   template <typename Failed>
@@ -149,13 +170,15 @@ class BankChecker {
   }
 
   // The question check reads the tags; decoding shows whether the picture itself is sound.
-  void CheckPictureDecodes(std::int32_t record, const dbf::TField& field) {
-    if (table_.IsNull(field)) return;
+  // True when the field holds a picture that shows.
+  bool CheckPictureDecodes(std::int32_t record, const dbf::TField& field) {
+    if (table_.IsNull(field)) return false;
     try {
       const dbf::TBlobHandle value = table_.OpenValueStream(field);
-      dbview::DecodePictureValue(value->Bytes());
+      return !dbview::DecodePictureValue(value->Bytes()).image.isNull();
     } catch (const toolkit::Exception& error) {
       Fails(record, "\"" + field.FieldName() + "\" cannot be shown: " + error.what());
+      return false;
     }
   }
 

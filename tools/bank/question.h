@@ -14,6 +14,8 @@ struct PictureSource {
   std::string name;                     // a path relative to the source, or the embedded name
   std::optional<std::string> embedded;  // the picture file's bytes when the source carries them
   int line = 0;                         // where the source names it
+  // What the picture shows, for a candidate who cannot see it (an <img> tag's alt text).
+  std::optional<std::string> description = std::nullopt;
 };
 
 struct SourceAnswer {

@@ -35,7 +35,8 @@ std::optional<PictureSource> TakePictureAndWarnings(const MarkedText& marked,
     warnings.push_back(
         {marked.pictures[i].line, prefix + " has more than one picture; only the first is kept"});
   }
-  return PictureSource{marked.pictures[0].src, std::nullopt, marked.pictures[0].line};
+  return PictureSource{marked.pictures[0].src, std::nullopt, marked.pictures[0].line,
+                       marked.pictures[0].alt};
 }
 
 }  // namespace bank

@@ -13,6 +13,23 @@
 namespace bank {
 namespace {
 
+// An attribute's text as one line: every run of blanks, tabs and line ends one blank, none at
+// either end.
+std::string CollapsedBlanks(std::string_view text) {
+  std::string collapsed;
+  bool blank = false;
+  for (char c : text) {
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+      blank = !collapsed.empty();
+      continue;
+    }
+    if (blank) collapsed += ' ';
+    blank = false;
+    collapsed += c;
+  }
+  return collapsed;
+}
+
 // Tags that start and end a paragraph (a blank line around them) or a line of their own.
 constexpr std::array<std::string_view, 14> kParagraphTags = {
     "p",  "h1", "h2", "h3",  "h4",    "h5",         "h6",
@@ -215,9 +232,8 @@ class MarkupReader {
            (IsAsciiLetter(in_[p]) || std::isdigit(static_cast<unsigned char>(in_[p])))) {
       name += formats::AsciiLower(in_[p++]);
     }
-    std::string src;
-    bool has_src = false;
-    const std::optional<std::size_t> end = ReadAttributes(p, src, has_src);
+    PictureAttributes attributes;
+    const std::optional<std::size_t> end = ReadAttributes(p, attributes);
     if (!end) {
       if (name == "img") throw SourceError(file_, tag_line, "the <img> tag is not closed with >");
       // A '<' that starts no tag: it and the rest of the text are taken as written (looking for
@@ -231,7 +247,11 @@ class MarkupReader {
     if (name == "sub" || name == "sup") return closing ? EndScript(name) : StartScript(name);
     if (closing) return EndOfElement(name);
     if (name == "img") {
-      if (has_src) pictures_.push_back({DecodeEntities(src), tag_line});
+      if (attributes.src) {
+        PictureTag tag{DecodeEntities(*attributes.src), tag_line};
+        if (attributes.alt) tag.alt = CollapsedBlanks(DecodeEntities(*attributes.alt));
+        pictures_.push_back(std::move(tag));
+      }
     } else if (name == "br") {
       out_ += '\n';
     } else if (name == "script" || name == "style") {
@@ -282,7 +302,11 @@ class MarkupReader {
 
   // Reads the attributes of a tag from p; returns the position after its '>', or nothing when
   // the text ends first.
-  std::optional<std::size_t> ReadAttributes(std::size_t p, std::string& src, bool& has_src) const {
+  struct PictureAttributes {
+    std::optional<std::string> src;  // the first of each
+    std::optional<std::string> alt;
+  };
+  std::optional<std::size_t> ReadAttributes(std::size_t p, PictureAttributes& attributes) const {
     while (p < in_.size()) {
       const char c = in_[p];
       if (c == '>') return p + 1;
@@ -311,10 +335,8 @@ class MarkupReader {
           while (p < in_.size() && !IsHtmlSpace(in_[p]) && in_[p] != '>') value += in_[p++];
         }
       }
-      if (attribute == "src" && !has_src) {
-        src = value;
-        has_src = true;
-      }
+      if (attribute == "src" && !attributes.src) attributes.src = value;
+      if (attribute == "alt" && !attributes.alt) attributes.alt = value;
     }
     return std::nullopt;
   }

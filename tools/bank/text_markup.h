@@ -4,6 +4,7 @@
 // becomes a picture.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,8 @@ enum class TextMarkup {
 struct PictureTag {
   std::string src;  // the src attribute, entities decoded
   int line = 0;
+  // The alt attribute, entities decoded, blanks collapsed; nullopt when the tag has none.
+  std::optional<std::string> alt = std::nullopt;
 };
 
 // Markup that the plain text could not keep: a <sub> or <sup> with a character that Unicode has

@@ -449,9 +449,13 @@ void WriteBytes(const std::filesystem::path& path, const Bytes& bytes) {
   if (!file) throw std::runtime_error("cannot write " + path.string());
 }
 
-std::vector<FieldSpec> QuestionFields() {
+std::vector<FieldSpec> QuestionFields(bool with_descriptions) {
   std::vector<FieldSpec> fields;
   for (const formats::question_bank::Field& field : formats::question_bank::kFields) {
+    fields.push_back({std::string(field.name), formats::question_bank::TypeLetter(field.kind)});
+  }
+  if (!with_descriptions) return fields;
+  for (const auto& field : formats::question_bank::kPictureDescriptionFields) {
     fields.push_back({std::string(field.name), formats::question_bank::TypeLetter(field.kind)});
   }
   return fields;
@@ -515,7 +519,10 @@ std::string JulianTimestampCell(int year, int month, int day, int hour, int minu
 }
 
 TableWriter QuestionBank(std::vector<Question> questions) {
-  TableWriter writer(formats::question_bank::kTableLevel, QuestionFields());
+  const bool with_descriptions = std::ranges::any_of(questions, [](const Question& question) {
+    return std::ranges::any_of(question.descriptions, [](const auto& d) { return d.has_value(); });
+  });
+  TableWriter writer(formats::question_bank::kTableLevel, QuestionFields(with_descriptions));
   writer.SetMemoLayout(MemoLayout::kCounted);
   const auto memo = [](std::optional<std::string>& value) {
     return value ? Cell::Memo(std::move(*value)) : Cell::Blank();
@@ -528,6 +535,9 @@ TableWriter QuestionBank(std::vector<Question> questions) {
       cells.push_back(question.correct[i] ? Cell::Flag(*question.correct[i]) : Cell::Blank());
     }
     for (auto& image : question.images) cells.push_back(memo(image));
+    if (with_descriptions) {
+      for (auto& description : question.descriptions) cells.push_back(memo(description));
+    }
     writer.AddRecord(std::move(cells), question.deleted);
   }
   return writer;

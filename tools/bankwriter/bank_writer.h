@@ -139,11 +139,15 @@ struct Question {
   std::array<std::optional<std::string>, kAnswers> answers;  // "Answer1".."Answer4"
   std::array<std::optional<bool>, kAnswers> correct;         // "A1Correct".."A4Correct"
   std::array<std::optional<std::string>, kPictures> images;  // "Image".."Image4": whole value
+  // "ImageAlt".."Image4Alt": the pictures' descriptions. The bank has these fields only when
+  // some question of it has one.
+  std::array<std::optional<std::string>, kPictures> descriptions;
   bool deleted = false;
 };
 
-// The fourteen fields of a question record, in the program's order (level 7 letters M, L, B).
-std::vector<FieldSpec> QuestionFields();
+// The fourteen fields of a question record, in the program's order (level 7 letters M, L, B),
+// then with_descriptions the five memo fields of the pictures' descriptions.
+std::vector<FieldSpec> QuestionFields(bool with_descriptions = false);
 
 // A picture value: 4-byte little-endian tag length, the tag, then the picture file's bytes.
 std::string PictureValue(std::string_view tag, std::string_view picture_file);

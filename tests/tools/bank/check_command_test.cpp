@@ -17,6 +17,7 @@ bankwriter::Question GoodQuestion(const std::string& text, const std::string& pn
   question.answers = {"a", "b", "c", "d"};
   question.correct = {true, false, false, false};
   question.images[0] = bankwriter::PictureValue("png", png);
+  question.descriptions[0] = "A square of two colours";
   return question;
 }
 
@@ -29,6 +30,7 @@ TEST(CheckCommandTest, ListsExactlyTheRecordsThatFailOrLookWrong) {
   questions[3].deleted = true;
   questions[4].images[4] = bankwriter::PictureValue(
       "jpeg", dbview_test::WrittenPicture(dbview_test::TwoColourPicture(4, 4), "jpeg"));
+  questions[4].descriptions[4] = "The same square as a JPEG";
   const std::filesystem::path bank = folder / "bank.dbf";
   bankwriter::QuestionBank(questions).Write(bank);
 
@@ -54,6 +56,31 @@ TEST(CheckCommandTest, ListsExactlyTheRecordsThatFailOrLookWrong) {
   EXPECT_TRUE(
       result.out.ends_with(bank.string() + ": level 7, 5 records: 2 would fail, 1 looks wrong\n"))
       << result.out;
+}
+
+// A picture without a description is named but fails nothing, in a bank with the description
+// fields and in one without them; a blank description counts as none.
+TEST(CheckCommandTest, NamesPicturesWithoutADescriptionAsWarnings) {
+  TempFolder folder;
+  const std::string png = dbview_test::WrittenPicture(dbview_test::TwoColourPicture(4, 4), "png");
+  std::vector<bankwriter::Question> questions(2, GoodQuestion("Q", png));
+  questions[1].images[3] = bankwriter::PictureValue("png", png);  // stored answer 3's picture
+  questions[1].descriptions[3] = " \r\n";
+  bankwriter::QuestionBank(questions).Write(folder / "bank.dbf");
+  const CommandResult result = RunTool({"check", (folder / "bank.dbf").string()});
+  EXPECT_EQ(result.exit_code, 0) << result.out;
+  EXPECT_NE(result.out.find(" record 2: looks wrong: \"IMAGE3\" has no description in "
+                            "\"IMAGE3ALT\": a candidate who uses a screen reader is not told "
+                            "what it shows\n"),
+            std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find("0 would fail, 1 looks wrong\n"), std::string::npos) << result.out;
+
+  for (auto& question : questions) question.descriptions = {};
+  bankwriter::QuestionBank(questions).Write(folder / "plain.dbf");
+  const bank::BankCheck plain = bank::CheckBank(folder / "plain.dbf");
+  EXPECT_EQ(plain.problems.size(), 3u);
+  EXPECT_EQ(plain.Failures(), 0);
 }
 
 TEST(CheckCommandTest, NamesOddPicturesMissingFieldsAndMissingFiles) {

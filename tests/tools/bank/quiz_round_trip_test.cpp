@@ -31,8 +31,15 @@ struct ExpectedQuestion {
   std::string text;
   std::array<std::string, 4> answers;
   std::array<bool, 4> correct;
-  std::array<std::string, 5> pictures;  // the picture value of "Image".."Image4"; empty: none
+  std::array<std::string, 5> pictures;      // the picture value of "Image".."Image4"; empty: none
+  std::array<std::string, 5> descriptions;  // "ImageAlt".."Image4Alt"; empty: none
 };
+
+// The question with the description of one of its pictures (0 the question's).
+ExpectedQuestion Described(ExpectedQuestion question, int picture, std::string description) {
+  question.descriptions[static_cast<std::size_t>(picture)] = std::move(description);
+  return question;
+}
 
 QJsonValue PictureJson(const std::string& value) {
   if (value.empty()) return QJsonValue::Null;
@@ -40,7 +47,9 @@ QJsonValue PictureJson(const std::string& value) {
                      {"sha256", QString::fromStdString(bank::Sha256Hex(value))}};
 }
 
-QJsonObject RecordValues(const ExpectedQuestion& question) {
+// with_descriptions: the bank has the fields of the pictures' descriptions (some question of it
+// has one).
+QJsonObject RecordValues(const ExpectedQuestion& question, bool with_descriptions) {
   QJsonObject values{{"QUESTION", QString::fromStdString(question.text)}};
   for (int i = 0; i < 4; ++i) {
     const QString number = QString::number(i + 1);
@@ -50,6 +59,11 @@ QJsonObject RecordValues(const ExpectedQuestion& question) {
   values["IMAGE"] = PictureJson(question.pictures[0]);
   for (int i = 1; i < 5; ++i)
     values["IMAGE" + QString::number(i)] = PictureJson(question.pictures[i]);
+  for (int i = 0; with_descriptions && i < 5; ++i) {
+    const std::string& description = question.descriptions[static_cast<std::size_t>(i)];
+    values["IMAGE" + (i == 0 ? QString() : QString::number(i)) + "ALT"] =
+        description.empty() ? QJsonValue(QJsonValue::Null) : QString::fromStdString(description);
+  }
   return values;
 }
 
@@ -88,8 +102,11 @@ class QuizRoundTripTest : public ::testing::Test {
     EXPECT_EQ(result.err, expected_warnings);
     const std::vector<QJsonObject> records = DumpedRecords(bank);
     ASSERT_EQ(records.size(), expected.size());
+    const bool with_descriptions = std::ranges::any_of(expected, [](const ExpectedQuestion& q) {
+      return std::ranges::any_of(q.descriptions, [](const std::string& d) { return !d.empty(); });
+    });
     for (std::size_t i = 0; i < expected.size(); ++i) {
-      EXPECT_TRUE(records[i] == RecordValues(expected[i]))
+      EXPECT_TRUE(records[i] == RecordValues(expected[i], with_descriptions))
           << "record " << i + 1 << ":\n"
           << QJsonDocument(records[i]).toJson().toStdString();
     }
@@ -132,10 +149,11 @@ TEST_F(QuizRoundTripTest, Gift) {
   ExpectBank(
       source,
       {
-          {"Which river is the longest on this map?",
-           {"Nile", "Amazon", "Thames & Severn", "Danube"},
-           {true, false, false, false},
-           {bankwriter::PictureValue("png", map_)}},
+          Described({"Which river is the longest on this map?",
+                     {"Nile", "Amazon", "Thames & Severn", "Danube"},
+                     {true, false, false, false},
+                     {bankwriter::PictureValue("png", map_)}},
+                    0, "map"),
           {"Whose flag is this?",
            {"France", "Italy", "", ""},
            {true, false, false, false},
@@ -157,7 +175,8 @@ TEST_F(QuizRoundTripTest, Aiken) {
   folder_.Write("quiz/photo.jpg", photo_);
   const std::string source = folder_
                                  .Write("quiz/animals.txt",
-                                        "Which animal is in the photo? <img src=\"photo.jpg\">\n"
+                                        "Which animal is in the photo? <img src=\"photo.jpg\" "
+                                        "alt=\"An animal\n  on a lawn\">\n"
                                         "A) A cat\n"
                                         "B) A dog\n"
                                         "C) A horse\n"
@@ -177,10 +196,11 @@ TEST_F(QuizRoundTripTest, Aiken) {
                                  .string();
   ExpectBank(source,
              {
-                 {"Which animal is in the photo?",
-                  {"A cat", "A dog", "A horse", ""},
-                  {false, true, false, false},
-                  {bankwriter::PictureValue("jpg", photo_)}},
+                 Described({"Which animal is in the photo?",
+                            {"A cat", "A dog", "A horse", ""},
+                            {false, true, false, false},
+                            {bankwriter::PictureValue("jpg", photo_)}},
+                           0, "An animal on a lawn"),
                  {"Which of these are mammals?",
                   {"Whale", "Shark", "Bat", "Penguin"},
                   {true, false, true, false}},
@@ -205,7 +225,8 @@ TEST_F(QuizRoundTripTest, MoodleXml) {
               "    <name><text>Map &amp; rivers</text></name>\n"
               "    <questiontext format=\"html\">\n"
               "      <text><![CDATA[<p dir=\"ltr\">Which river is shown &ndash; on the "
-              "map?</p><p><img src=\"@@PLUGINFILE@@/river%20map.png\" alt=\"\" width=\"12\" "
+              "map?</p><p><img src=\"@@PLUGINFILE@@/river%20map.png\" alt=\"A river &amp; its "
+              "delta\" width=\"12\" "
               "height=\"8\"></p>]]></text>\n"
               "      <file name=\"river map.png\" path=\"/\" encoding=\"base64\">" +
                   bank::EncodeBase64(map_) +
@@ -276,10 +297,11 @@ TEST_F(QuizRoundTripTest, MoodleXml) {
   ExpectBank(
       source,
       {
-          {"Which river is shown – on the map?",
-           {"The Nile", "The Blue Nile", "The Rhine & the Main", ""},
-           {true, false, false, false},
-           {bankwriter::PictureValue("png", map_)}},
+          Described({"Which river is shown – on the map?",
+                     {"The Nile", "The Blue Nile", "The Rhine & the Main", ""},
+                     {true, false, false, false},
+                     {bankwriter::PictureValue("png", map_)}},
+                    0, "A river & its delta"),
           {"Water boils at 90 °C at sea level.",
            {"True", "False", "", ""},
            {false, true, false, false}},
