@@ -145,7 +145,19 @@ struct ScanResult {
   std::uint64_t checksum = 0;
 };
 
-ScanResult Scan(const std::filesystem::path& table_path) {
+// The system's file access, counting the reads.
+class CountedReads : public dbf::TFileAccess {
+ public:
+  platform::ReadResult ReadAt(const platform::File& file, std::uint64_t offset, void* destination,
+                              std::size_t count) override {
+    ++reads;
+    return file.ReadAt(offset, destination, count);
+  }
+  std::uint64_t reads = 0;
+};
+
+ScanResult Scan(const std::filesystem::path& table_path,
+                dbf::TFileAccess& files = dbf::SystemFileAccess()) {
   static const std::array<const char*, 5> kTexts = {"Question", "Answer1", "Answer2", "Answer3",
                                                     "Answer4"};
   static const std::array<const char*, 4> kFlags = {"A1Correct", "A2Correct", "A3Correct",
@@ -154,7 +166,7 @@ ScanResult Scan(const std::filesystem::path& table_path) {
                                                        "Image4"};
   ScanResult result;
   Clock::time_point start = Clock::now();
-  dbf::TDbf table;
+  dbf::TDbf table("Dbf1", files);
   table.SetSequentialScan(true);
   table.SetReadOnly(true);
   table.SetExclusive(false);
@@ -225,14 +237,9 @@ int main(int argc, char** argv) {
   }
 
   // One more scan that counts the reads.
-  std::uint64_t reads = 0;
-  dbf::SetPositionedReadForTesting(
-      [&reads](const platform::File& file, void* buffer, std::size_t count, std::uint64_t at) {
-        ++reads;
-        return file.ReadAt(at, buffer, count);
-      });
-  Scan(table_path);
-  dbf::SetPositionedReadForTesting(nullptr);
+  CountedReads counted;
+  Scan(table_path, counted);
+  const std::uint64_t reads = counted.reads;
   const long peak_kb = bench::PeakResidentKilobytes();
 
   std::printf("open: %.3f ms\n", best.open_ms);

@@ -65,7 +65,6 @@ class DataFolder {
     std::ofstream(path_ / "zorvikpath.txt", std::ios::binary) << Prefix() << "\r\nBENCH";
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(path_);
-    dbf::SetProgramFolderForTesting(Prefix());
   }
   ~DataFolder() {
     std::filesystem::current_path(previous_);

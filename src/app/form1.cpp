@@ -12,6 +12,7 @@
 #include "app/binding.h"
 #include "app/layout.h"
 #include "app/startup.h"
+#include "dbf/file_access.h"
 #include "dbview/db_image.h"
 #include "dbview/db_memo.h"
 #include "logic/assembly.h"
@@ -155,8 +156,19 @@ const ControlLayout& TForm1::LayoutRow(std::string_view name, ControlKind kind) 
 
 // --- The window
 
+namespace {
+
+dbf::TFileAccess& EngineFiles(const Services& services) {
+  return services.files != nullptr ? *services.files : dbf::SystemFileAccess();
+}
+
+}  // namespace
+
 TForm1::TForm1(Services services, QWidget* parent)
-    : toolkit::TForm(parent), services_(std::move(services)) {
+    : toolkit::TForm(parent),
+      Dbf1("Dbf1", EngineFiles(services)),
+      services_(std::move(services)),
+      preparation_table_("Dbf1", EngineFiles(services_)) {
   if (!services_.clock) services_.clock = &DefaultClock();
   if (!services_.random) services_.random = &DefaultRandom();
   if (!services_.halt) services_.halt = &toolkit::Halt;

@@ -37,6 +37,8 @@ struct Services {
   std::function<void(int exit_code)> halt;
   // Where results go that the data folder refuses; "" for DefaultUnsavedFolder().
   std::string unsaved_folder = {};
+  // The table engine's file access (the program's folder, file reads); nullptr for the system's.
+  dbf::TFileAccess* files = nullptr;
 };
 
 class TForm1 : public toolkit::TForm {

@@ -10,11 +10,11 @@
 #include "dbf/cursor.h"
 #include "dbf/dbf_file.h"
 #include "dbf/fields.h"
+#include "dbf/file_access.h"
 #include "dbf/file_names.h"
 #include "formats/coding.h"
 #include "formats/table_format.h"
 #include "formats/text.h"
-#include "platform/process.h"
 
 namespace dbf {
 
@@ -22,11 +22,6 @@ namespace {
 
 constexpr const char* kActiveDataset = "Operation cannot be performed on an active dataset";
 constexpr const char* kInactiveDataset = "Operation cannot be performed on an inactive dataset";
-
-std::string& ProgramFolderOverride() {
-  static std::string folder;
-  return folder;
-}
 
 // Field names in the order of their upper-case forms (letters a to z folded), so that a lookup
 // finds a name in any letter case.
@@ -93,9 +88,14 @@ bool ValueFlag(const CellValue& value) {
 struct TDbf::Impl {
   enum class FetchMode { kCurrent, kNext, kPrior };
 
+  explicit Impl(TFileAccess& access)
+      : files(access), file_path_full(WithTrailingSeparator(files.ProgramFolder())) {}
+
+  TFileAccess& files;
+
   // Settings.
   std::string file_path;
-  std::string file_path_full = ProgramFolder();
+  std::string file_path_full;
   std::string table_name;
   int table_level = 4;
   bool read_only = false;
@@ -290,7 +290,7 @@ struct TDbf::Impl {
   void Open() {
     file = std::make_unique<TDbfFile>();
     try {
-      file->Open(file_path_full + table_name, read_only, exclusive);
+      file->Open(file_path_full + table_name, read_only, exclusive, files);
       file->SetReadAhead(sequential_scan);
       table_level = file->Level();
       CreateFields();
@@ -316,7 +316,10 @@ struct TDbf::Impl {
   }
 };
 
-TDbf::TDbf(std::string name) : name_(std::move(name)), impl_(std::make_unique<Impl>()) {}
+TDbf::TDbf(std::string name) : TDbf(std::move(name), SystemFileAccess()) {}
+
+TDbf::TDbf(std::string name, TFileAccess& files)
+    : name_(std::move(name)), impl_(std::make_unique<Impl>(files)) {}
 
 // Links are not told: whoever still follows a table that is being destroyed must have let go.
 TDbf::~TDbf() {
@@ -326,7 +329,8 @@ TDbf::~TDbf() {
 void TDbf::SetFilePath(const std::string& folder) {
   if (impl_->Active()) throw EDatabaseError(kActiveDataset);
   impl_->file_path = WithTrailingSeparator(folder);
-  impl_->file_path_full = FullFolder(impl_->file_path, ProgramFolder());
+  impl_->file_path_full =
+      FullFolder(impl_->file_path, WithTrailingSeparator(impl_->files.ProgramFolder()));
 }
 
 const std::string& TDbf::FilePath() const {
@@ -546,15 +550,6 @@ void TDbf::EnableControls() {
     impl_->change_pending = false;
     impl_->RecordChanged();
   }
-}
-
-std::string ProgramFolder() {
-  if (!ProgramFolderOverride().empty()) return ProgramFolderOverride();
-  return platform::ProgramFolder();
-}
-
-void SetProgramFolderForTesting(const std::string& folder) {
-  ProgramFolderOverride() = WithTrailingSeparator(folder);
 }
 
 }  // namespace dbf

@@ -118,9 +118,14 @@ class TBlobHandle {
   TDbfBlobStream* stream_ = nullptr;
 };
 
+class TFileAccess;
+
 class TDbf {
  public:
+  // Every file of the table is reached through files (file_access.h), which must outlive the
+  // table; the system's by default.
   explicit TDbf(std::string name = "Dbf1");
+  TDbf(std::string name, TFileAccess& files);
   ~TDbf();
   TDbf(const TDbf&) = delete;
   TDbf& operator=(const TDbf&) = delete;
@@ -208,10 +213,5 @@ class TDbf {
   std::string name_;
   std::unique_ptr<Impl> impl_;
 };
-
-// The folder of the program file, ending with a separator; relative table folders are resolved
-// against it. Tests may point it elsewhere.
-std::string ProgramFolder();
-void SetProgramFolderForTesting(const std::string& folder);
 
 }  // namespace dbf

@@ -54,7 +54,8 @@ TDbfFile::~TDbfFile() {
   Close();
 }
 
-void TDbfFile::Open(const std::string& file_name, bool read_only, bool exclusive) {
+void TDbfFile::Open(const std::string& file_name, bool read_only, bool exclusive,
+                    TFileAccess& files) {
   Close();
   read_only_ = read_only;
   shared_ = read_only || !exclusive;
@@ -63,7 +64,7 @@ void TDbfFile::Open(const std::string& file_name, bool read_only, bool exclusive
   }
   try {
     SetPageNumbering(PageNumbering::kAfterHeader);
-    OpenFile(file_name, read_only ? TFileAccess::kReadOnly : TFileAccess::kReadWrite);
+    OpenFile(file_name, read_only ? TAccessMode::kReadOnly : TAccessMode::kReadWrite, files);
     ReadHeaderAndLevel();
     if (header_length_ == 0 || record_length_ == 0) {
       header_length_ = 0;
@@ -170,7 +171,7 @@ void TDbfFile::OpenMemoFile() {
     memo_file_ =
         std::make_unique<TDbaseMemoFile>(DbaseBlocksOf(Header()[tf::kVersionOffset], level_));
   }
-  memo_file_->Open(existing, Access());
+  memo_file_->Open(existing, Access(), Files());
 }
 
 // The production index is opened when the header says there is one; its contents are not
@@ -183,7 +184,7 @@ void TDbfFile::OpenProductionIndex() {
     header_changed_ = true;
     return;
   }
-  index_file_.Open(existing, Access());
+  index_file_.Open(existing, Access(), Files());
 }
 
 // Writable modes only: today's date into the header, the header written back, and the

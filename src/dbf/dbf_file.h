@@ -28,8 +28,10 @@ class TDbfFile : public TPagedFile {
   // Opens the table file and its companions and validates the header: every step of opening
   // up to the header write-back. Throws toolkit::Exception "Open: file not found: "<name>"." when
   // the file is missing, EFOpenError when it cannot be opened, EDbfError for a malformed
-  // header. A failure leaves everything closed.
-  void Open(const std::string& file_name, bool read_only, bool exclusive);
+  // header. A failure leaves everything closed. Every file reads through files, which must
+  // outlive the open table.
+  void Open(const std::string& file_name, bool read_only, bool exclusive,
+            TFileAccess& files = SystemFileAccess());
   void Close();
 
   int Level() const { return level_; }

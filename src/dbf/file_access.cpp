@@ -3,26 +3,11 @@
 #include <thread>
 
 #include "dbf/errors.h"
+#include "platform/process.h"
 
 namespace dbf {
 
 namespace {
-
-PositionedRead& ReadOverride() {
-  static PositionedRead read;
-  return read;
-}
-
-std::chrono::milliseconds& LockRetryLimit() {
-  static std::chrono::milliseconds limit{10000};
-  return limit;
-}
-
-platform::ReadResult PositionedReadOnce(const platform::File& file, void* buffer, std::size_t count,
-                                        std::uint64_t offset) {
-  const PositionedRead& read = ReadOverride();
-  return read ? read(file, buffer, count, offset) : file.ReadAt(offset, buffer, count);
-}
 
 std::string DurationText(std::chrono::milliseconds duration) {
   const auto count = duration.count();
@@ -34,25 +19,36 @@ std::string DurationText(std::chrono::milliseconds duration) {
 
 }  // namespace
 
-void SetPositionedReadForTesting(PositionedRead read) {
-  ReadOverride() = std::move(read);
+std::string TFileAccess::ProgramFolder() {
+  return platform::ProgramFolder();
 }
 
-void SetLockRetryLimitForTesting(std::chrono::milliseconds limit) {
-  LockRetryLimit() = limit;
+platform::ReadResult TFileAccess::ReadAt(const platform::File& file, std::uint64_t offset,
+                                         void* destination, std::size_t count) {
+  return file.ReadAt(offset, destination, count);
+}
+
+std::chrono::milliseconds TFileAccess::LockRetryLimit() {
+  return std::chrono::seconds(10);
+}
+
+TFileAccess& SystemFileAccess() {
+  static TFileAccess system;
+  return system;
 }
 
 // Only regular files are tables or memo files.
-void TFileHandle::Open(const std::string& path, TFileAccess access) {
+void TFileHandle::Open(const std::string& path, TAccessMode access, TFileAccess& files) {
   Close();
   std::error_code error;
   platform::File file = platform::File::Open(
       path,
-      access == TFileAccess::kReadOnly ? platform::OpenMode::kRead : platform::OpenMode::kReadWrite,
+      access == TAccessMode::kReadOnly ? platform::OpenMode::kRead : platform::OpenMode::kReadWrite,
       error);
   if (error) throw EFOpenError("Unable to open file \"" + path + "\"");
   file_ = std::move(file);
   path_ = path;
+  files_ = &files;
 }
 
 void TFileHandle::Close() {
@@ -66,17 +62,16 @@ std::size_t TFileHandle::ReadAt(std::uint64_t offset, void* destination, std::si
   for (;;) {
     // One call: a short read of a regular file means its end (or a failure that the format's
     // readers treat the same way).
-    const platform::ReadResult got = PositionedReadOnce(file_, destination, count, offset);
+    const platform::ReadResult got = files_->ReadAt(file_, offset, destination, count);
     if (!got.error) return got.bytes;
     if (!platform::IsLockViolation(got.error)) return 0;
     const auto now = std::chrono::steady_clock::now();
     if (!locked) {
       locked = true;
       locked_since = now;
-    } else if (now - locked_since >= LockRetryLimit()) {
+    } else if (const auto limit = files_->LockRetryLimit(); now - locked_since >= limit) {
       throw ELockTimeoutError("Could not read \"" + path_ +
-                              "\": another program kept it locked for " +
-                              DurationText(LockRetryLimit()));
+                              "\": another program kept it locked for " + DurationText(limit));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }

@@ -1,34 +1,45 @@
 // The operating system's file access as the engine needs it: open read-only or read-write
 // (always shared: other processes may read and write meanwhile), positioned reads that wait out
-// another process's byte-range lock, file size.
+// another process's byte-range lock, file size; and the folder of the program file.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "platform/file.h"
 
 namespace dbf {
 
-enum class TFileAccess { kReadOnly, kReadWrite };
+enum class TAccessMode { kReadOnly, kReadWrite };
 
-// The positioned read under every file read of the engine (platform::File::ReadAt). Tests
-// replace it to count reads or to simulate a lock held by another process (an error for which
-// platform::IsLockViolation holds). An empty function restores the system's read.
-using PositionedRead = std::function<platform::ReadResult(const platform::File& file, void* buffer,
-                                                          std::size_t count, std::uint64_t offset)>;
-void SetPositionedReadForTesting(PositionedRead read);
-// How long a read keeps retrying, every millisecond, while it meets a lock (default 10 s).
-void SetLockRetryLimitForTesting(std::chrono::milliseconds limit);
+// What a table (TDbf) asks of the system, given to it and through it to each of its files.
+// Tests give their own to count reads, to simulate a lock held by another process or to place
+// the program's folder. The system's is SystemFileAccess().
+class TFileAccess {
+ public:
+  virtual ~TFileAccess() = default;
+  // The folder of the program file (a separator is appended when it lacks one): relative table
+  // folders are resolved against it.
+  virtual std::string ProgramFolder();
+  // The positioned read under every file read of the engine (platform::File::ReadAt). An error
+  // for which platform::IsLockViolation holds stands for another process's lock.
+  virtual platform::ReadResult ReadAt(const platform::File& file, std::uint64_t offset,
+                                      void* destination, std::size_t count);
+  // How long a read keeps retrying, every millisecond, while it meets a lock: 10 seconds.
+  virtual std::chrono::milliseconds LockRetryLimit();
+};
+
+// The system's file access, for the whole process.
+TFileAccess& SystemFileAccess();
 
 // An open file, closed on destruction.
 class TFileHandle {
  public:
-  // Throws EFOpenError "Unable to open file "<path>"" when the system refuses.
-  void Open(const std::string& path, TFileAccess access);
+  // Throws EFOpenError "Unable to open file "<path>"" when the system refuses. Reads go through
+  // files, which must outlive the handle.
+  void Open(const std::string& path, TAccessMode access, TFileAccess& files);
   void Close();
   bool IsOpen() const { return file_.IsOpen(); }
   const std::string& Path() const { return path_; }
@@ -45,6 +56,7 @@ class TFileHandle {
  private:
   platform::File file_;
   std::string path_;
+  TFileAccess* files_ = nullptr;
 };
 
 }  // namespace dbf

@@ -21,9 +21,9 @@ bool EndsValue(std::uint8_t byte) {
 
 }  // namespace
 
-void TMemoFile::Open(const std::string& file_name, TFileAccess access) {
+void TMemoFile::Open(const std::string& file_name, TAccessMode access, TFileAccess& files) {
   SetPageNumbering(PageNumbering::kFromFileStart);
-  OpenFile(file_name, access);
+  OpenFile(file_name, access, files);
   SetHeaderSize(mf::kHeaderSize);
   ReadHeader();
   const std::size_t block_length = BlockLength();
@@ -148,6 +148,6 @@ std::optional<std::int64_t> TFoxProMemoFile::StoredLength(const std::uint8_t* va
   return static_cast<std::int64_t>(formats::DecodeFixed32BE(value_head + mf::kValueLengthOffset));
 }
 
-void TNullMemoFile::Open(const std::string&, TFileAccess) {}
+void TNullMemoFile::Open(const std::string&, TAccessMode, TFileAccess&) {}
 
 }  // namespace dbf

@@ -26,7 +26,7 @@ class TMemoFile : public TPagedFile {
 
   // Opens the file in the table's access mode and reads its header. Throws EFOpenError
   // "Unable to open file "<name>"".
-  virtual void Open(const std::string& file_name, TFileAccess access);
+  virtual void Open(const std::string& file_name, TAccessMode access, TFileAccess& files);
   void Close() { CloseFile(); }
 
   // The reader class's operations, in the order the formats define them.
@@ -92,7 +92,7 @@ class TFoxProMemoFile : public TMemoFile {
 class TNullMemoFile : public TMemoFile {
  public:
   using TMemoFile::TMemoFile;
-  void Open(const std::string& file_name, TFileAccess access) override;
+  void Open(const std::string& file_name, TAccessMode access, TFileAccess& files) override;
   std::uint32_t BlockLength() const override { return 0; }
   std::optional<std::int64_t> StoredLength(const std::uint8_t*) const override { return 0; }
 };

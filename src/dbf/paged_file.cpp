@@ -6,10 +6,11 @@
 
 namespace dbf {
 
-void TPagedFile::OpenFile(const std::string& file_name, TFileAccess access) {
-  file_.Open(file_name, access);
+void TPagedFile::OpenFile(const std::string& file_name, TAccessMode access, TFileAccess& files) {
+  file_.Open(file_name, access, files);
   file_name_ = file_name;
   access_ = access;
+  files_ = &files;
 }
 
 std::size_t TPagedFile::WindowCapacity() const {

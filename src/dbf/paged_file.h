@@ -26,15 +26,18 @@ class TPagedFile {
   TPagedFile(const TPagedFile&) = delete;
   TPagedFile& operator=(const TPagedFile&) = delete;
 
-  // Throws EFOpenError "Unable to open file "<name>"".
-  void OpenFile(const std::string& file_name, TFileAccess access);
+  // Throws EFOpenError "Unable to open file "<name>"". Reads go through files, which must
+  // outlive the open file.
+  void OpenFile(const std::string& file_name, TAccessMode access, TFileAccess& files);
   void CloseFile() {
     file_.Close();
     DropWindow();
   }
   bool IsOpen() const { return file_.IsOpen(); }
   const std::string& FileName() const { return file_name_; }
-  TFileAccess Access() const { return access_; }
+  TAccessMode Access() const { return access_; }
+  // The file access it was opened with; the system's before opening.
+  TFileAccess& Files() const { return *files_; }
 
   // The header: HeaderSize() bytes from offset 0, read as far as the file reaches and padded
   // with zero bytes.
@@ -102,7 +105,8 @@ class TPagedFile {
  private:
   TFileHandle file_;
   std::string file_name_;
-  TFileAccess access_ = TFileAccess::kReadOnly;
+  TAccessMode access_ = TAccessMode::kReadOnly;
+  TFileAccess* files_ = &SystemFileAccess();
   std::vector<std::uint8_t> header_;
   std::uint64_t pages_start_ = 0;
   std::size_t page_size_ = 0;

@@ -16,6 +16,7 @@
 #include "bankwriter/bank_writer.h"
 #include "dbf/dbf.h"
 #include "logic/reports_test_support.h"
+#include "support/program_folder_files.h"
 #include "support/qt_test_main.h"
 #include "toolkit/clock.h"
 #include "toolkit/error_box.h"
@@ -112,14 +113,14 @@ class TestWindow {
     WriteText(folder_.path() / "zsettings.txt", SettingsFileText(settings));
     WriteText(folder_.path() / "zorvikpath.txt", folder_.DataFolder() + "\r\n" + computer_label);
     std::filesystem::current_path(folder_.path());
-    dbf::SetProgramFolderForTesting(folder_.DataFolder());
     clock_.SetNow({10, 15, 40, 0});
     clock_.SetToday({2024, 12, 14, 6});
     ::testing_support::TestReporter().Clear();
     // Candidates of any account may save there, also a test run under another user id.
     std::filesystem::permissions(unsaved_home_.path(), std::filesystem::perms::all);
-    form_ = std::make_unique<TForm1>(
-        Services{&clock_, &random_, [this](int code) { halted_with_ = code; }, UnsavedFolder()});
+    form_ = std::make_unique<TForm1>(Services{&clock_, &random_,
+                                              [this](int code) { halted_with_ = code; },
+                                              UnsavedFolder(), &engine_files_});
     form_->show();
   }
   ~TestWindow() {
@@ -192,6 +193,8 @@ class TestWindow {
   }
 
   TempFolder folder_;
+  // The table engine's file access, with the program file in the data folder.
+  testing_support::ProgramFolderFiles engine_files_{folder_.DataFolder()};
   TempFolder unsaved_home_;
   toolkit::FakeClock clock_;
   toolkit::ScriptedRandom random_;

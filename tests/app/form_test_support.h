@@ -32,7 +32,8 @@ class WindowTest : public ScratchFolderTest {
 
   TForm1& CreateForm() {
     form_ = std::make_unique<TForm1>(
-        Services{&clock_, &random_, [this](int exit_code) { exit_codes_.push_back(exit_code); }});
+        Services{&clock_, &random_, [this](int exit_code) { exit_codes_.push_back(exit_code); }, "",
+                 &engine_files_});
     return *form_;
   }
 

@@ -294,12 +294,13 @@ TEST(MemoFile, ValueBufferIsReusedForTheSameBlock) {
   writer.AddRecord({Cell::Memo("first"), Cell::Memo(Repeated(20000))});
   writer.AddRecord({Cell::Memo("second"), Cell::Blank()});
   writer.Write(folder / "bank.dbf");
-  dbf::TDbf table;
+  ReadCounter counter;
+  dbf::TDbf table("Dbf1", counter);
   OpenReadOnly(table, folder / "bank.dbf");
   const dbf::TField& question = table.FieldByName("Question");
   const dbf::TField& image = table.FieldByName("Image");
 
-  ReadCounter counter;
+  counter.reads = 0;
   {
     dbf::TBlobHandle value = table.OpenValueStream(question);
     EXPECT_EQ(counter.reads, 1);
@@ -342,9 +343,9 @@ TEST(MemoFile, LongValuesAreReadStraightIntoTheirBuffer) {
   TableWriter writer(7, {{"Image", 'B'}});
   for (std::size_t size : {300000u, 70000u, 100u}) writer.AddRecord({Cell::Memo(Repeated(size))});
   writer.Write(folder / "bank.dbf");
-  dbf::TDbf table;
-  OpenReadOnly(table, folder / "bank.dbf");
   ReadCounter counter;
+  dbf::TDbf table("Dbf1", counter);
+  OpenReadOnly(table, folder / "bank.dbf");
   for (std::int32_t n = 1; n <= 3; ++n) {
     table.GoToRecord(n);
     counter.reads = 0;

@@ -29,8 +29,10 @@ TableWriter Numbers(int from, int to) {
 // Where a table's records end once it holds `records` of them: after the header and the records
 // before.
 std::size_t RecordsEnd(const bankwriter::Bytes& table, int records) {
-  const std::size_t header_length = formats::DecodeFixed16LE(&table[formats::table_format::kHeaderLengthOffset]);
-  const std::size_t record_length = formats::DecodeFixed16LE(&table[formats::table_format::kRecordLengthOffset]);
+  const std::size_t header_length =
+      formats::DecodeFixed16LE(&table[formats::table_format::kHeaderLengthOffset]);
+  const std::size_t record_length =
+      formats::DecodeFixed16LE(&table[formats::table_format::kRecordLengthOffset]);
   return header_length + record_length * static_cast<std::size_t>(records);
 }
 
@@ -100,11 +102,12 @@ TEST(SharedAccess, SequentialScanReadsWindowsAndFindsAppendedRecords) {
   dbf_test::TempFolder folder;
   const auto path = folder / "bank.dbf";
   Numbers(1, 300).Write(path);
-  dbf::TDbf table;
+  dbf_test::ReadCounter counter;
+  dbf::TDbf table("Dbf1", counter);
   table.SetSequentialScan(true);
   dbf_test::OpenReadOnly(table, path);
   {
-    dbf_test::ReadCounter counter;
+    counter.reads = 0;
     for (std::int32_t n = 1; n <= 300; ++n) {
       table.GoToRecord(n);
       ASSERT_EQ(dbf::ValueText(table.ValueOfField("NAME")), std::to_string(n));
@@ -126,7 +129,7 @@ TEST(SharedAccess, SequentialScanReadsWindowsAndFindsAppendedRecords) {
   // Scanning stops, and positioning reads the one record again.
   table.SetSequentialScan(false);
   ChangeNameFromAnotherProcess(path, 2, "two ");
-  dbf_test::ReadCounter counter;
+  counter.reads = 0;
   table.GoToRecord(2);
   EXPECT_EQ(dbf::ValueText(table.ValueOfField("NAME")), "two");
   EXPECT_EQ(counter.reads, 1);
@@ -142,33 +145,37 @@ std::vector<std::errc> LockErrors() {
 #endif
 }
 
-// A read function that reports another process's lock for the first `locked_reads` calls.
-class LockSimulation {
+// File access whose reads, once Lock is called, report another process's lock for the next
+// `locked_reads` calls; a lock outlasting 200 ms fails the read.
+class LockSimulation : public dbf::TFileAccess {
  public:
-  LockSimulation(int locked_reads, std::errc error) {
-    dbf::SetPositionedReadForTesting([this, locked_reads, error](const platform::File& file,
-                                                                 void* buffer, std::size_t count,
-                                                                 std::uint64_t offset) {
-      if (calls++ < locked_reads) return platform::ReadResult{0, std::make_error_code(error)};
-      return file.ReadAt(offset, buffer, count);
-    });
-    dbf::SetLockRetryLimitForTesting(std::chrono::milliseconds(200));
+  void Lock(int locked_reads, std::errc error) {
+    locked_reads_ = locked_reads;
+    error_ = error;
+    calls = 0;
   }
-  ~LockSimulation() {
-    dbf::SetPositionedReadForTesting(nullptr);
-    dbf::SetLockRetryLimitForTesting(std::chrono::milliseconds(10000));
+  platform::ReadResult ReadAt(const platform::File& file, std::uint64_t offset, void* destination,
+                              std::size_t count) override {
+    if (calls++ < locked_reads_) return platform::ReadResult{0, std::make_error_code(error_)};
+    return file.ReadAt(offset, destination, count);
   }
+  std::chrono::milliseconds LockRetryLimit() override { return std::chrono::milliseconds(200); }
   int calls = 0;
+
+ private:
+  int locked_reads_ = 0;
+  std::errc error_{};
 };
 
 TEST(SharedAccess, ReadsWaitOutAShortLock) {
   dbf_test::TempFolder folder;
   const auto path = folder / "bank.dbf";
   Numbers(1, 3).Write(path);
-  dbf::TDbf table;
+  LockSimulation lock;
+  dbf::TDbf table("Dbf1", lock);
   dbf_test::OpenReadOnly(table, path);
   for (const std::errc error : LockErrors()) {
-    LockSimulation lock(5, error);
+    lock.Lock(5, error);
     table.GoToRecord(table.CurrentRecordNumber() == 2 ? 3 : 2);
     EXPECT_EQ(lock.calls, 6);
   }
@@ -180,10 +187,11 @@ TEST(SharedAccess, AScanWaitsOutAShortLockToo) {
   dbf_test::TempFolder folder;
   const auto path = folder / "bank.dbf";
   Numbers(1, 3).Write(path);
-  dbf::TDbf table;
+  LockSimulation lock;
+  dbf::TDbf table("Dbf1", lock);
   table.SetSequentialScan(true);
   dbf_test::OpenReadOnly(table, path);
-  LockSimulation lock(5, LockErrors().front());
+  lock.Lock(5, LockErrors().front());
   table.RereadCurrent();
   EXPECT_EQ(lock.calls, 6);
   for (std::int32_t n = 2; n <= 3; ++n) {
@@ -197,9 +205,10 @@ TEST(SharedAccess, ALockThatOutlastsTheLimitFailsNamingTheFile) {
   dbf_test::TempFolder folder;
   const auto path = folder / "bank.dbf";
   Numbers(1, 3).Write(path);
-  dbf::TDbf table;
+  LockSimulation lock;
+  dbf::TDbf table("Dbf1", lock);
   dbf_test::OpenReadOnly(table, path);
-  LockSimulation lock(1 << 30, LockErrors().front());
+  lock.Lock(1 << 30, LockErrors().front());
   try {
     table.GoToRecord(2);
     ADD_FAILURE() << "no error";
@@ -214,9 +223,10 @@ TEST(SharedAccess, OtherReadErrorsAreNotRetried) {
   dbf_test::TempFolder folder;
   const auto path = folder / "bank.dbf";
   Numbers(1, 3).Write(path);
-  dbf::TDbf table;
+  LockSimulation failing;
+  dbf::TDbf table("Dbf1", failing);
   dbf_test::OpenReadOnly(table, path);
-  LockSimulation failing(1, std::errc::io_error);
+  failing.Lock(1, std::errc::io_error);
   table.GoToRecord(2);
   EXPECT_EQ(failing.calls, 1);
 }

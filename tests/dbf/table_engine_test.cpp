@@ -16,6 +16,7 @@
 #include "dbf/file_access.h"
 #include "dbf/table_fixture.h"
 #include "platform/local_time.h"
+#include "support/program_folder_files.h"
 
 namespace {
 
@@ -26,13 +27,7 @@ using dbf_test::OpenReadOnly;
 using dbf_test::TempFolder;
 using dbf_test::TextOf;
 
-class ProgramFolderOverride {
- public:
-  explicit ProgramFolderOverride(const std::string& folder) {
-    dbf::SetProgramFolderForTesting(folder);
-  }
-  ~ProgramFolderOverride() { dbf::SetProgramFolderForTesting(""); }
-};
+using ProgramFolderOverride = testing_support::ProgramFolderFiles;
 
 // A full path as the engine gives it on this system: with '\' for '/' on Windows.
 std::string Native(std::string path) {
@@ -66,11 +61,11 @@ TEST(TableEngine, FolderRules) {
       {"\\\\server\\share", "\\\\server\\share\\"},
   };
   for (const auto& [folder, full] : cases) {
-    dbf::TDbf table;
+    dbf::TDbf table("Dbf1", program);
     table.SetFilePath(folder);
     EXPECT_EQ(table.FilePathFull(), Native(full)) << folder;
   }
-  dbf::TDbf fresh;
+  dbf::TDbf fresh("Dbf1", program);
   EXPECT_EQ(fresh.FilePathFull(), "/opt/quiz/");  // the program's folder as it is
   EXPECT_EQ(fresh.TableLevel(), 4);
 }
@@ -91,7 +86,7 @@ TEST(TableEngine, TableAndMemoNames) {
       {"/srv/q.v1/set.x.dbf", "/srv/q.v1/", "/srv/q.v1/set.x.dbf", "/srv/q.v1/set.x.dbt"},
   };
   for (const Case& c : cases) {
-    dbf::TDbf table;
+    dbf::TDbf table("Dbf1", program);
     table.SetTableName(c.name);
     EXPECT_EQ(table.FilePath(), c.file_path) << c.name;
     // Without a folder the program's folder serves as it is; a folder is resolved.
@@ -101,7 +96,7 @@ TEST(TableEngine, TableAndMemoNames) {
     EXPECT_EQ(table.TableFileName(), expected(c.table_file)) << c.name;
     EXPECT_EQ(table.MemoFileName(), expected(c.memo_file)) << c.name;
   }
-  dbf::TDbf fox;
+  dbf::TDbf fox("Dbf1", program);
   fox.SetTableLevel(25);
   fox.SetTableName("fox.dbf");
   EXPECT_EQ(fox.MemoFileName(), "/opt/quiz/fox.fpt");
@@ -505,9 +500,10 @@ TEST(TableEngine, HeaderWriteBackOnlyWhenWritable) {
 TEST(TableEngine, PositioningOnTheCurrentRecordReadsNothing) {
   TempFolder folder;
   const auto path = FiveRecords(folder, {});
-  dbf::TDbf table;
-  OpenReadOnly(table, path);
   dbf_test::ReadCounter counter;
+  dbf::TDbf table("Dbf1", counter);
+  OpenReadOnly(table, path);
+  counter.reads = 0;
   table.GoToRecord(1);
   EXPECT_EQ(counter.reads, 0);
   table.GoToRecord(4);

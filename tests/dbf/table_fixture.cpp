@@ -29,16 +29,10 @@ std::string TextOf(dbf::TDbf& table, const std::string& field_name) {
   return dbf::IsNull(value) ? "<null>" : dbf::ValueText(value);
 }
 
-ReadCounter::ReadCounter() {
-  dbf::SetPositionedReadForTesting(
-      [this](const platform::File& file, void* buffer, std::size_t count, std::uint64_t at) {
-        ++reads;
-        return file.ReadAt(at, buffer, count);
-      });
-}
-
-ReadCounter::~ReadCounter() {
-  dbf::SetPositionedReadForTesting(nullptr);
+platform::ReadResult ReadCounter::ReadAt(const platform::File& file, std::uint64_t offset,
+                                         void* destination, std::size_t count) {
+  ++reads;
+  return TFileAccess::ReadAt(file, offset, destination, count);
 }
 
 }  // namespace dbf_test

@@ -8,6 +8,7 @@
 
 #include "bankwriter/bank_writer.h"
 #include "dbf/dbf.h"
+#include "dbf/file_access.h"
 #include "support/temp_folder.h"
 
 namespace dbf_test {
@@ -22,13 +23,11 @@ bankwriter::Bytes ReadFileBytes(const std::filesystem::path& path);
 // The text of a memo or binary field of the current record ("<null>" for null).
 std::string TextOf(dbf::TDbf& table, const std::string& field_name);
 
-// Counts the engine's file reads while it lives.
-class ReadCounter {
+// Counts the file reads of the tables it is given to.
+class ReadCounter : public dbf::TFileAccess {
  public:
-  ReadCounter();
-  ~ReadCounter();
-  ReadCounter(const ReadCounter&) = delete;
-  ReadCounter& operator=(const ReadCounter&) = delete;
+  platform::ReadResult ReadAt(const platform::File& file, std::uint64_t offset, void* destination,
+                              std::size_t count) override;
   int reads = 0;
 };
 

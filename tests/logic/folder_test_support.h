@@ -13,6 +13,7 @@
 
 #include "bankwriter/bank_writer.h"
 #include "dbf/dbf.h"
+#include "support/program_folder_files.h"
 #include "support/temp_folder.h"
 
 namespace app::testing {
@@ -91,13 +92,13 @@ inline std::vector<bankwriter::Question> NumberedQuestions(int count) {
 }
 
 // Runs in a scratch folder that is the working folder while the test runs; the data folder is
-// its sub-folder "data/". The program folder of the table engine is the scratch folder too.
+// its sub-folder "data/". The program folder of the table engine (engine_files_) is the scratch
+// folder too.
 class ScratchFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     previous_working_folder_ = std::filesystem::current_path();
     std::filesystem::current_path(folder_.path());
-    dbf::SetProgramFolderForTesting(folder_.DataFolder());
     std::filesystem::create_directories(folder_ / "data");
     // The user's own and the machine's configuration folders never take part: the path file is
     // looked for there only when a test puts one into the scratch folder's "config/zorvikan/"
@@ -139,6 +140,8 @@ class ScratchFolderTest : public ::testing::Test {
   }
 
   testing_support::TempFolder folder_;
+  // The table engine's file access, with the program file in the scratch folder.
+  testing_support::ProgramFolderFiles engine_files_{folder_.DataFolder()};
 
  private:
   std::filesystem::path previous_working_folder_;
