@@ -570,9 +570,10 @@ TEST(StatsTest, AReportWithTheAccommodationsLineReadsAsWithout) {
   bank::ReportFault fault;
   const auto plain = bank::ReadCandidateReport(report, fault);
   ASSERT_TRUE(plain) << fault.message;
-  const auto with_line = bank::ReadCandidateReport(
-      report + "Accommodations: extra time 50% (90 seconds for the whole test instead of 60)\r\n",
-      fault);
+  // The report read keeps views into its text: the text outlives it.
+  const std::string report_with_line =
+      report + "Accommodations: extra time 50% (90 seconds for the whole test instead of 60)\r\n";
+  const auto with_line = bank::ReadCandidateReport(report_with_line, fault);
   ASSERT_TRUE(with_line) << fault.line << ": " << fault.message;
   EXPECT_EQ(with_line->questions[0].boxes[3].text, plain->questions[0].boxes[3].text);
   EXPECT_FALSE(bank::ReadCandidateReport(report + "Something else\r\n", fault));
