@@ -35,6 +35,14 @@ std::string SettingLine(const app::SettingLineInfo& info, std::string_view value
   return text + kCrLf;
 }
 
+// The value of each setting line, in line order.
+using SettingValues = std::array<std::string, app::kSettingLineCount>;
+
+template <typename Field>
+void Put(SettingValues& values, Field app::TestState::*field, std::string value) {
+  values[app::SettingLineOf(field).Index()] = std::move(value);
+}
+
 // LF and lone CR line ends become CR LF, as the program shows them.
 std::string WithCrLf(std::string_view text) {
   std::string result;
@@ -275,33 +283,21 @@ std::string SettingsFileBytes(const SettingsOptions& options) {
   Require(options.instructions.find('\x1A') == std::string::npos,
           "the instructions hold a Ctrl-Z character, which would end them there");
 
-  app::TestState values;
-  values.BankTable = options.bank;
-  values.RandomQuestions = options.random_questions;
-  values.RandomAnswers = options.random_answers;
-  values.WholeTestTime = options.whole_test;
-  values.TimerEnabled = options.timer;
-  values.TimeMinutes = minutes;
-  values.RevealAtEnd = options.reveal;
-  values.FirstRecord = options.first_record;
-  values.QuestionCount = options.questions;
+  SettingValues values;
+  values.fill(kReservedValue);  // every line but the reserved one is set below
+  Put(values, &app::TestState::BankTable, options.bank);
+  Put(values, &app::TestState::RandomQuestions, Flag(options.random_questions));
+  Put(values, &app::TestState::RandomAnswers, Flag(options.random_answers));
+  Put(values, &app::TestState::WholeTestTime, Flag(options.whole_test));
+  Put(values, &app::TestState::TimerEnabled, Flag(options.timer));
+  Put(values, &app::TestState::TimeMinutes, std::to_string(minutes));
+  Put(values, &app::TestState::RevealAtEnd, Flag(options.reveal));
+  Put(values, &app::TestState::GradeScale, std::string(1, options.scale));
+  Put(values, &app::TestState::FirstRecord, std::to_string(options.first_record));
+  Put(values, &app::TestState::QuestionCount, std::to_string(options.questions));
   std::string bytes;
-  for (const app::SettingLineInfo& info : kSettingLines) {
-    switch (info.kind) {
-      case SettingKind::kText:
-        bytes += SettingLine(info, info.text ? values.*info.text : kReservedValue);
-        break;
-      case SettingKind::kChoice:
-        bytes += SettingLine(info, Flag(values.*info.choice));
-        break;
-      case SettingKind::kScale:
-        bytes += SettingLine(info, std::string(1, options.scale));
-        break;
-      case SettingKind::kNumber:
-        bytes += SettingLine(info, std::to_string(values.*info.number));
-        break;
-    }
-  }
+  for (const app::SettingLineInfo& info : kSettingLines)
+    bytes += SettingLine(info, values[info.Index()]);
   bytes += WithCrLf(options.instructions);
   Require(
       bytes.size() <= app::kMaxConfigurationFileBytes,
