@@ -182,6 +182,10 @@ inline constexpr std::array<ControlLayout, 28> kForm1Controls{{
 // clang-format on
 
 // The row of a control by its name; nullptr when there is none.
-const ControlLayout* FindControlLayout(std::string_view name);
+constexpr const ControlLayout* FindControlLayout(std::string_view name) {
+  for (const ControlLayout& control : kForm1Controls)
+    if (control.name == name) return &control;
+  return nullptr;
+}
 
 }  // namespace app
