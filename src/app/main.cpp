@@ -23,14 +23,15 @@ int main(int argc, char** argv) {
 
   int toolkit_argc = 1;
   char* toolkit_argv[] = {argv[0], nullptr};
-  toolkit::TApplication application(toolkit_argc, toolkit_argv);
-  application.setWindowIcon(app::ApplicationIcon());
+  const std::unique_ptr<toolkit::TApplication> application =
+      app::StartToolkit(toolkit_argc, toolkit_argv);
+  application->setWindowIcon(app::ApplicationIcon());
 
   toolkit::SystemClock clock;
   toolkit::SystemRandom random;
   app::TForm1 form(app::Services{&clock, &random, &toolkit::Halt});
   form.show();
   // The loop ends only through FormClose, which ends the program itself.
-  application.exec();
+  application->exec();
   return 0;
 }
