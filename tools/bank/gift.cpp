@@ -1,5 +1,6 @@
 #include "bank/gift.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <vector>
@@ -238,6 +239,8 @@ class GiftQuestionReader {
   void ReadTrueFalse(std::size_t from, std::size_t to) {
     const bool true_is_right = *TrueFalseWord(from, to);
     const int line = text_.LineAt(from);
+    WarnOfFeedback(text_.Find('#', from, to), to,
+                   {"the question: the wrong answer's", "the question: the right answer's"});
     question_.type = kMultipleChoice;
     question_.single = true;
     question_.answers.push_back({"True", true_is_right ? 100.0 : 0.0, false, std::nullopt, line});
@@ -290,8 +293,41 @@ class GiftQuestionReader {
     MarkedText marked = ToPlainText(text_.TrimmedText(pos, feedback), markup,
                                     text_.LineAt(text_.SkipBlanks(pos, feedback)), file_);
     answer.text = std::move(marked.text);
-    answer.picture = FirstPicture(marked, "answer " + std::to_string(question_.answers.size() + 1));
+    const std::string owner = "answer " + std::to_string(question_.answers.size() + 1);
+    answer.picture = FirstPicture(marked, owner);
     question_.answers.push_back(std::move(answer));
+    WarnOfFeedback(feedback, end, {owner + ": the"});
+  }
+
+  // The bank has no place for feedback: each text after a # (an answer's feedback, or a
+  // true/false question's two) and after #### (the question's general feedback) in [hash, end)
+  // is left out with a warning.
+  // `whose` names the feedback texts in their order (the last name serves any further text).
+  void WarnOfFeedback(std::size_t hash, std::size_t end, const std::vector<std::string>& whose) {
+    std::size_t general = hash;
+    while (general < end &&
+           !(text_.IsSpecial(general, '#') && text_.IsSpecial(general + 1, '#') &&
+             text_.IsSpecial(general + 2, '#') && text_.IsSpecial(general + 3, '#'))) {
+      ++general;
+    }
+    std::size_t piece = 0;
+    for (std::size_t from = hash; from < general; ++piece) {
+      const std::size_t to = text_.Find('#', from + 1, general);
+      WarnOfLeftOutFeedback(text_.TrimmedText(from + 1, to), text_.LineAt(from),
+                            whose[std::min(piece, whose.size() - 1)]);
+      from = to;
+    }
+    if (general < end) {
+      WarnOfLeftOutFeedback(text_.TrimmedText(general + 4, end), text_.LineAt(general),
+                            "the question: the general");
+    }
+  }
+
+  void WarnOfLeftOutFeedback(const std::string& feedback, int line, const std::string& whose) {
+    if (feedback.empty()) return;
+    parsed_.warnings.push_back({line, "question \"" + question_.DisplayName() + "\": " + whose +
+                                          " feedback \"" + ShortText(feedback) +
+                                          "\" is left out: a bank has no feedback"});
   }
 
   double ParseWeight(const std::string& text, int line) const {

@@ -255,11 +255,21 @@ class MarkupReader {
     } else if (name == "br") {
       out_ += '\n';
     } else if (name == "script" || name == "style") {
+      NoteLeftOut(name, tag_line);
       SkipPast("</" + name);
       SkipPast(">");
     } else {
+      if (!IsLayoutTag(name)) NoteLeftOut(name, tag_line);
       EndOfElement(name);
     }
+  }
+
+  // Formatting the plain text cannot keep (<b>, <span style=...>, <a href=...>): one note for
+  // each kind of tag in a text.
+  void NoteLeftOut(const std::string& name, int line) {
+    if (name.empty() || std::ranges::find(left_out_, name) != left_out_.end()) return;
+    left_out_.push_back(name);
+    notes_.push_back({"the markup <" + name + "> is left out: a bank's texts are plain", line});
   }
 
   // Deeper nesting is read as text: every level converts its text once more.
@@ -288,6 +298,12 @@ class MarkupReader {
                           "\": Unicode has no " + (name == "sub" ? "subscript" : "superscript") +
                           " form of \"" + converted.missing + "\"",
                       script.line});
+  }
+
+  // Tags whose meaning the plain text keeps as line breaks or blanks.
+  static bool IsLayoutTag(const std::string& name) {
+    return std::ranges::find(kParagraphTags, name) != kParagraphTags.end() ||
+           std::ranges::find(kLineTags, name) != kLineTags.end() || name == "td" || name == "th";
   }
 
   void EndOfElement(const std::string& name) {
@@ -357,6 +373,7 @@ class MarkupReader {
   };
   std::vector<OpenScript> open_scripts_;
   std::vector<MarkupNote> notes_;
+  std::vector<std::string> left_out_;  // the tags noted as left out
 };
 
 }  // namespace

@@ -24,8 +24,8 @@ struct PictureTag {
   std::optional<std::string> alt = std::nullopt;
 };
 
-// Markup that the plain text could not keep: a <sub> or <sup> with a character that Unicode has
-// no sub- or superscript form of.
+// Markup that the plain text could not keep: formatting such as <b> or <span> (one note per kind
+// of tag), and a <sub> or <sup> with a character that Unicode has no sub- or superscript form of.
 struct MarkupNote {
   std::string message;
   int line = 0;

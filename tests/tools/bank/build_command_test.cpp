@@ -50,10 +50,13 @@ TEST_F(BuildCommandTest, GiftBecomesABankTheProgramReads) {
       RunTool({"build", source, "-o", Bank(), "--pictures", (folder_ / "pics").string()});
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(result.err, source +
+                            ":5: warning: question \"Flags\": answer 2: the feedback \"it is not\" "
+                            "is left out: a bank has no feedback\n" +
+                            source +
                             ":2: warning: question \"Flags\" has one right answer: answer 3 "
                             "\"Belgium {x}\" (50%) is stored as incorrect\n");
   EXPECT_EQ(result.out, "wrote " + Bank() + " and " + (folder_ / "out" / "bank.dbt").string() +
-                            ": 2 questions read, 0 skipped, 2 written, 2 pictures, 1 warning\n");
+                            ": 2 questions read, 0 skipped, 2 written, 2 pictures, 2 warnings\n");
   const std::vector<StoredQuestion> bank = ReadBank(Bank());
   ASSERT_EQ(bank.size(), 2u);
   EXPECT_EQ(bank[0].text, "Which flag is this?");

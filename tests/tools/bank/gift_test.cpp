@@ -146,7 +146,12 @@ TEST(GiftTest, ReadsTrueFalseWeightsMarkersAndScripts) {
   };
   const Case cases[] = {
       {"The sun is a star. {T}", "The sun is a star.", {"True", "False"}, {true, false}, {}},
-      {"Pigs fly. {FALSE#They do not.#Right.}", "Pigs fly.", {"True", "False"}, {false, true}, {}},
+      {"Pigs fly. {FALSE#They do not.#Right.}",
+       "Pigs fly.",
+       {"True", "False"},
+       {false, true},
+       {"the question: the wrong answer's feedback \"They do not.\" is left out",
+        "the question: the right answer's feedback \"Right.\" is left out"}},
       {"2 + 2 = 4 {TRUE}", "2 + 2 = 4", {"True", "False"}, {true, false}, {}},
       {"::Born:: Where were you born? {=here ~%25%born here, but not raised here ~%50%nearby "
        "~there}",
@@ -206,6 +211,49 @@ TEST(GiftTest, ReadsTrueFalseWeightsMarkersAndScripts) {
           << parsed.warnings[i].message;
       EXPECT_EQ(parsed.warnings[i].line, 1);
     }
+  }
+}
+
+// The bank keeps neither feedback nor formatting: each text and each kind of tag it leaves out
+// is a warning that names it, on its line.
+TEST(GiftTest, WarnsOfEveryFeedbackAndMarkupItLeavesOut) {
+  struct Case {
+    const char* source;
+    std::vector<std::pair<int, std::string>> warnings;  // line, message
+  };
+  const Case cases[] = {
+      {"::Q:: Which? {\n=a#Well done\n~b # Not \\# that\n####Read chapter 2.\n}",
+       {{2,
+         "question \"Q\": answer 1: the feedback \"Well done\" is left out: a bank has no "
+         "feedback"},
+        {3,
+         "question \"Q\": answer 2: the feedback \"Not # that\" is left out: a bank has no "
+         "feedback"},
+        {4,
+         "question \"Q\": the question: the general feedback \"Read chapter 2.\" is left out: "
+         "a bank has no feedback"}}},
+      {"::Q:: True? {T####Always.}",
+       {{1,
+         "question \"Q\": the question: the general feedback \"Always.\" is left out: a bank "
+         "has no feedback"}}},
+      {"::Q:: Empty feedback is nothing to lose {=a# ~b#}", {}},
+      {"::Q:: [html]<p>A <b>bold</b>, <i>slanted</i> and <b>bold</b>\nword?</p> "
+       "{=<span>red</span>\n<script>x()</script> ~[plain]<b>kept</b>}",
+       {{1, "question \"Q\": the question: the markup <b> is left out: a bank's texts are plain"},
+        {1, "question \"Q\": the question: the markup <i> is left out: a bank's texts are plain"},
+        {2, "question \"Q\": answer 1: the markup <span> is left out: a bank's texts are plain"},
+        {3,
+         "question \"Q\": answer 1: the markup <script> is left out: a bank's texts are "
+         "plain"}}},
+      {"::Q:: [html]<p>Lines</p><ul><li>one</li></ul><br>x<sub>2</sub> {=a<br>b ~c}", {}},
+  };
+  for (const Case& c : cases) {
+    const ParsedSource parsed = ParseGift(c.source, "q.gift");
+    ASSERT_EQ(parsed.questions.size(), 1u) << c.source;
+    std::vector<std::pair<int, std::string>> warnings;
+    for (const SourceWarning& warning : parsed.warnings)
+      warnings.emplace_back(warning.line, warning.message);
+    EXPECT_EQ(warnings, c.warnings) << c.source;
   }
 }
 

@@ -68,8 +68,14 @@ TEST(MoodleXmlTest, ReadsTextsFractionsAndEmbeddedPictures) {
   const bool correct[] = {true, false, true, false};
   for (int i = 0; i < 4; ++i) EXPECT_EQ(q.answers[i].correct, correct[i]) << i;
   EXPECT_FALSE(q.single);
-  ASSERT_EQ(parsed.warnings.size(), 1u);
+  ASSERT_EQ(parsed.warnings.size(), 3u);
   EXPECT_EQ(parsed.warnings[0].message,
+            "question \"Rivers & maps\": the question: the markup <b> is left out: a bank's texts "
+            "are plain");
+  EXPECT_EQ(parsed.warnings[1].message,
+            "question \"Rivers & maps\": answer 1: the markup <b> is left out: a bank's texts are "
+            "plain");
+  EXPECT_EQ(parsed.warnings[2].message,
             "question \"Rivers & maps\" has several right answers: answer 3 \"\" (33.33333%) is "
             "stored as correct");
   const SourceQuestion& true_false = parsed.questions[1];

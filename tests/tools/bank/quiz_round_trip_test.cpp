@@ -167,8 +167,23 @@ TEST_F(QuizRoundTripTest, Gift) {
            {true, false, false, false}},
       },
       source +
+          ":5: warning: question \"Rivers\": the question: the markup <strong> is left out: "
+          "a bank's texts are plain\n" +
+          source +
+          ":6: warning: question \"Rivers\": answer 1: the feedback \"Right.\" is left "
+          "out: a bank has no feedback\n" +
+          source +
+          ":7: warning: question \"Rivers\": answer 2: the feedback \"Close: it carries "
+          "the most water.\" is left out: a bank has no feedback\n" +
+          source +
           ":5: warning: question \"Rivers\" has one right answer: answer 2 \"Amazon\" (25%) is "
-          "stored as incorrect\n");
+          "stored as incorrect\n" +
+          source +
+          ":14: warning: question \"Equator\": the question: the wrong answer's feedback "
+          "\"Right.\" is left out: a bank has no feedback\n" +
+          source +
+          ":14: warning: question \"Equator\": the question: the right answer's feedback "
+          "\"It does.\" is left out: a bank has no feedback\n");
 }
 
 TEST_F(QuizRoundTripTest, Aiken) {
