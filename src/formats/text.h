@@ -1,6 +1,6 @@
 // Byte-level rules for the text the files hold: ASCII letter case as dBase compares names and
-// type letters, the bytes that continue a UTF-8 character, the control characters and blanks
-// trimmed off stored texts, and numbers written in full. None depends on the locale.
+// type letters, the control characters and blanks trimmed off stored texts, and numbers written
+// in full. None depends on the locale. UTF-8 is utf8.h.
 #pragma once
 
 #include <algorithm>
@@ -39,11 +39,6 @@ inline std::string AsciiLower(std::string_view text) {
 
 constexpr bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
   return std::ranges::equal(a, b, [](char x, char y) { return AsciiUpper(x) == AsciiUpper(y); });
-}
-
-// The bytes 10xxxxxx, which continue a UTF-8 character: a cut must not fall before one.
-constexpr bool IsUtf8Continuation(char byte) {
-  return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
 }
 
 // The bytes of code 0 to 32: the control characters and the blank.

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "formats/text.h"
+#include "formats/utf8.h"
 #include "logic/configuration.h"
 #include "logic/setting_lines.h"
-#include "logic/utf8_cut.h"
 
 namespace app {
 namespace {
@@ -146,7 +146,7 @@ std::optional<std::string> NameProblem(std::string_view name) {
 }
 
 std::string NameCaption(std::string_view candidate_name) {
-  return std::string(CutUtf8(candidate_name, kNameCaptionBytes));
+  return std::string(formats::CutUtf8(candidate_name, kNameCaptionBytes));
 }
 
 }  // namespace app

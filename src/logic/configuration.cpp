@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "formats/text.h"
+#include "formats/utf8.h"
 #include "logic/assembly.h"
 #include "logic/result_saving.h"
-#include "logic/utf8_cut.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "toolkit/errors.h"
@@ -178,7 +178,7 @@ AccommodationsReading ReadPathFile(toolkit::TextFileReader& path_file, TestState
 std::string SettingsFilePath(std::string_view data_folder) {
   std::string path(data_folder);
   path += kSettingsFileName;
-  return std::string(CutUtf8(path, kMaxPathBytes));
+  return std::string(formats::CutUtf8(path, kMaxPathBytes));
 }
 
 SettingLineTexts ReadSettingLines(toolkit::TextFileReader& file, TestState& state) {

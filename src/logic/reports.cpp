@@ -2,10 +2,10 @@
 
 #include "formats/results_log_block.h"
 #include "formats/text.h"
+#include "formats/utf8.h"
 #include "logic/countdown.h"
 #include "logic/decimal_text.h"
 #include "logic/question_fields.h"
-#include "logic/utf8_cut.h"
 #include "toolkit/errors.h"
 
 namespace app {
@@ -142,7 +142,8 @@ std::string AccommodationsReportLine(const TestState& s) {
 }
 
 std::string ResultsLogPath(const std::string& data_folder) {
-  return std::string(CutUtf8(data_folder + std::string(results_log::kFileName), kMaxPathBytes));
+  return std::string(
+      formats::CutUtf8(data_folder + std::string(results_log::kFileName), kMaxPathBytes));
 }
 
 std::string ReportPathStem(const std::string& data_folder, const toolkit::Date& date,
@@ -161,7 +162,7 @@ std::string ReportPath(const std::string& data_folder, const std::string& stem, 
   }
   tail += kReportExtension;
   const std::size_t room = kMaxPathBytes > tail.size() ? kMaxPathBytes - tail.size() : 0;
-  const std::string_view cut_stem = CutUtf8(stem, room);
+  const std::string_view cut_stem = formats::CutUtf8(stem, room);
   if (cut_stem.size() <= data_folder.size()) {
     throw toolkit::EInOutError("Data folder path too long for a report file: " + data_folder);
   }

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "logic/utf8_cut.h"
+#include "formats/utf8.h"
 #include "toolkit/int_conv.h"
 
 namespace app {
@@ -156,7 +156,7 @@ std::string SettingProblemsMessage(std::string_view settings_path,
 }
 
 std::string QuotedValue(std::string_view value) {
-  const std::string_view shown = CutUtf8(value, kShownValueBytes);
+  const std::string_view shown = formats::CutUtf8(value, kShownValueBytes);
   std::string quoted = "\"";
   for (const char c : shown) {
     if (c == '\t') {

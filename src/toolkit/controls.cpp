@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "formats/text.h"
+#include "formats/utf8.h"
 
 namespace toolkit {
 namespace {
@@ -33,12 +33,8 @@ std::string ToUtf8(const QString& text) {
 // What a memo shows of its text: at most TMemo::kMaxShownBytes (not ending inside a UTF-8
 // character), with lines longer than TMemo::kMaxShownLineLength broken into pieces.
 QString ShownText(const std::string& text) {
-  std::size_t length = std::min(text.size(), TMemo::kMaxShownBytes);
-  for (int step = 0;
-       step < 3 && length < text.size() && length > 0 && formats::IsUtf8Continuation(text[length]);
-       ++step)
-    --length;
-  const QString whole = QString::fromUtf8(text.data(), static_cast<qsizetype>(length));
+  const std::string_view cut = formats::CutUtf8(text, TMemo::kMaxShownBytes);
+  const QString whole = QString::fromUtf8(cut.data(), static_cast<qsizetype>(cut.size()));
   QString shown;
   shown.reserve(whole.size() + whole.size() / TMemo::kMaxShownLineLength + 1);
   qsizetype line_length = 0;

@@ -11,6 +11,7 @@
 #include "dbview/picture_value.h"
 #include "formats/memo_format.h"
 #include "formats/question_bank.h"
+#include "formats/utf8.h"
 #include "logic/question_check.h"
 #include "logic/question_fields.h"
 
@@ -135,7 +136,7 @@ class BankChecker {
   void CheckText(std::int32_t record, const dbf::TField& field) {
     if (table_.IsNull(field)) return;
     const dbf::TBlobHandle value = table_.OpenValueStream(field);  // the bytes, not a copy
-    const std::optional<std::size_t> bad = FirstNonUtf8Byte(AsChars(value->Bytes()));
+    const std::optional<std::size_t> bad = formats::FirstNonUtf8Byte(AsChars(value->Bytes()));
     if (!bad) return;
     LooksWrong(record, "\"" + field.FieldName() + "\" is not UTF-8 text (byte " +
                            std::to_string(*bad + 1) +

@@ -1,5 +1,6 @@
 #include "bank/code_page_text.h"
 
+#include "formats/utf8.h"
 #include "platform/text_encoding.h"
 
 namespace bank {
@@ -12,8 +13,7 @@ std::string Latin1(std::string_view bytes) {
     if (byte < 0x80) {
       text += c;
     } else {
-      text += static_cast<char>(0xC0 | (byte >> 6));
-      text += static_cast<char>(0x80 | (byte & 0x3F));
+      text += formats::EncodeUtf8(byte);
     }
   }
   return text;

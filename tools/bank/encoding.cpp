@@ -1,11 +1,10 @@
 #include "bank/encoding.h"
 
-#include <bit>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 
 #include "bank/question.h"
+#include "formats/utf8.h"
 #include "platform/text_encoding.h"
 
 namespace bank {
@@ -31,42 +30,8 @@ std::string HexByte(char byte) {
 
 }  // namespace
 
-// Eight bytes at a time while they are ASCII or two-byte characters (the letters of European
-// scripts; a character may begin in one word and end in the next), one character at a time
-// where they are not.
-std::optional<std::size_t> FirstNonUtf8Byte(std::string_view text) {
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::uint64_t open_lead = 0;  // bit 7 set: the word before ended with a lead byte
-    std::uint64_t high = 0;       // of the word that stopped the run; 0 at the end of the text
-    while (text.size() - pos >= sizeof(std::uint64_t)) {
-      const std::uint64_t word = EightBytesAt(text.data() + pos);
-      high = word & kHighBits;
-      const auto [leads, continuations] = TwoBytePartsOf(word, high);
-      if ((leads | continuations) != high || ((leads << 8) | open_lead) != continuations) break;
-      open_lead = leads >> 56;
-      pos += sizeof(std::uint64_t);
-      high = 0;
-    }
-    if (open_lead != 0) {
-      --pos;  // back to the character that the word before began
-    } else if (high != 0) {
-      pos += static_cast<std::size_t>(std::countr_zero(high)) / 8;  // the ASCII before it
-    }
-    if (pos == text.size()) break;
-    if (static_cast<unsigned char>(text[pos]) < 0x80) {
-      ++pos;
-      continue;
-    }
-    const std::size_t length = Utf8CharacterLength(text, pos);
-    if (length == 0) return pos;
-    pos += length;
-  }
-  return std::nullopt;
-}
-
 void RequireUtf8(std::string_view text, const std::string& file) {
-  const std::optional<std::size_t> bad = FirstNonUtf8Byte(text);
+  const std::optional<std::size_t> bad = formats::FirstNonUtf8Byte(text);
   if (!bad) return;
   throw SourceError(file, LineOfOffset(text, *bad),
                     "the text is not UTF-8 (byte " + HexByte(text[*bad]) +

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "bank/encoding.h"
+#include "formats/utf8.h"
 
 namespace bank {
 namespace {
@@ -14,6 +15,28 @@ namespace {
 // and only the bytes that need work (an escape, or a character of more than one byte to check)
 // are taken one by one.
 constexpr std::size_t kWord = sizeof(std::uint64_t);
+
+// The bytes of a word (their high bits given) that may belong to a two-byte UTF-8 character:
+// lead bytes C2 to DF and continuation bytes 80 to BF, each marked by its high bit. Most
+// characters of European scripts have two bytes.
+struct TwoByteParts {
+  std::uint64_t leads = 0;
+  std::uint64_t continuations = 0;
+};
+inline TwoByteParts TwoBytePartsOf(std::uint64_t word, std::uint64_t high) {
+  const std::uint64_t bit6 = (word << 1) & kHighBits;  // each byte's bit 6, moved to bit 7
+  const std::uint64_t bit5 = (word << 2) & kHighBits;
+  // C0 and C1 would be overlong: bits 1 to 4 must not all be zero.
+  const std::uint64_t not_overlong = ((word & (kEveryByte * 0x1E)) + kEveryByte * 0x7F) & kHighBits;
+  return {high & bit6 & ~bit5 & not_overlong, high & ~bit6};
+}
+
+// Whether the bytes of the word beyond ASCII (their high bits given) are all two-byte UTF-8
+// characters that lie wholly within the word.
+inline bool OnlyWholeTwoByteCharacters(std::uint64_t word, std::uint64_t high) {
+  const auto [leads, continuations] = TwoBytePartsOf(word, high);
+  return (leads | continuations) == high && (leads << 8) == continuations && (leads >> 56) == 0;
+}
 
 // The high bit of each byte of the word that is below 0x20, a quote or a backslash. Only the
 // lowest one set is sure to be exact (a borrow runs upward), and only it is used; none set is
@@ -85,7 +108,7 @@ char* WriteLiteral(char* out, std::string_view text, bool validate) {
       ++at;
       continue;
     }
-    const std::size_t length = validate ? Utf8CharacterLength(text, at) : 1;
+    const std::size_t length = validate ? formats::Utf8CharacterLength(text, at) : 1;
     if (length == 0) return nullptr;
     for (std::size_t i = 0; i < length; ++i) *out++ = text[at++];
   }
@@ -94,10 +117,6 @@ char* WriteLiteral(char* out, std::string_view text, bool validate) {
 }
 
 }  // namespace
-
-bool IsValidUtf8(std::string_view bytes) {
-  return !FirstNonUtf8Byte(bytes).has_value();
-}
 
 std::string JsonString(std::string_view text) {
   std::string literal(MaxJsonStringSize(text.size()), '\0');

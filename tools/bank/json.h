@@ -7,11 +7,7 @@
 
 namespace bank {
 
-// True when the bytes are well-formed UTF-8 (no overlong forms, surrogates or code points
-// beyond U+10FFFF).
-bool IsValidUtf8(std::string_view bytes);
-
-// A JSON string literal, quotes included. REQUIRES: IsValidUtf8(text).
+// A JSON string literal, quotes included. REQUIRES: formats::IsValidUtf8(text).
 std::string JsonString(std::string_view text);
 
 // The room that writing the literal of a text of `size` bytes needs: every byte escaped as
@@ -21,7 +17,7 @@ constexpr std::size_t MaxJsonStringSize(std::size_t size) {
 }
 
 // Writes JsonString(text) at out and returns the end of what it wrote. REQUIRES:
-// IsValidUtf8(text), and room for MaxJsonStringSize(text.size()) bytes at out.
+// formats::IsValidUtf8(text), and room for MaxJsonStringSize(text.size()) bytes at out.
 char* WriteJsonString(char* out, std::string_view text);
 
 // Writes JsonString(bytes) at out when the bytes are UTF-8 and returns the end of what it wrote;

@@ -5,14 +5,12 @@
 #include <charconv>
 #include <cmath>
 
+#include "formats/utf8.h"
+
 namespace bank {
 namespace {
 
 constexpr std::size_t kDisplayNameLength = 40;  // bytes of the text that name a question
-
-bool IsUtf8Continuation(char c) {
-  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
 
 // 25, 33.33333, -50: the shortest decimal that reads back as the same number.
 std::string PercentText(double weight) {
@@ -41,9 +39,7 @@ bool SharesFullMarkEvenly(const std::vector<SourceAnswer>& answers) {
 std::string ShortText(const std::string& text) {
   std::string name = text.substr(0, text.find('\n'));
   if (name.size() > kDisplayNameLength) {
-    std::size_t cut = kDisplayNameLength;
-    while (cut > 0 && IsUtf8Continuation(name[cut])) --cut;
-    name = name.substr(0, cut) + "...";
+    name = std::string(formats::CutUtf8(name, kDisplayNameLength)) + "...";
   }
   return name;
 }

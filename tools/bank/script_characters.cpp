@@ -4,7 +4,7 @@
 #include <iterator>
 #include <optional>
 
-#include "bank/text_markup.h"
+#include "formats/utf8.h"
 
 namespace bank {
 namespace {
@@ -36,35 +36,6 @@ constexpr ScriptForm kSubscripts[] = {
     {U'u', U'ᵤ'}, {U'v', U'ᵥ'}, {U'x', U'ₓ'}, {U'ə', U'ₔ'},
 };
 
-// The code point that starts at text[pos] and its length in bytes; nothing for a byte that
-// starts no well-formed character.
-std::optional<std::pair<char32_t, std::size_t>> CodePointAt(std::string_view text,
-                                                            std::size_t pos) {
-  const auto lead = static_cast<unsigned char>(text[pos]);
-  std::size_t length;
-  char32_t value;
-  if (lead < 0x80) return std::make_pair(char32_t{lead}, std::size_t{1});
-  if ((lead & 0xE0) == 0xC0) {
-    length = 2;
-    value = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3;
-    value = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4;
-    value = lead & 0x07;
-  } else {
-    return std::nullopt;
-  }
-  if (text.size() - pos < length) return std::nullopt;
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(text[pos + i]);
-    if ((next & 0xC0) != 0x80) return std::nullopt;
-    value = (value << 6) | (next & 0x3F);
-  }
-  return std::make_pair(value, length);
-}
-
 }  // namespace
 
 ScriptText ToScript(std::string_view text, Script script) {
@@ -73,7 +44,7 @@ ScriptText ToScript(std::string_view text, Script script) {
   const auto* last = script == Script::kSubscript ? std::end(kSubscripts) : std::end(kSuperscripts);
   ScriptText converted;
   for (std::size_t pos = 0; pos < text.size();) {
-    const auto code_point = CodePointAt(text, pos);
+    const auto code_point = formats::DecodeUtf8At(text, pos);
     const std::size_t length = code_point ? code_point->second : 1;
     const std::string_view character = text.substr(pos, length);
     pos += length;
@@ -90,7 +61,7 @@ ScriptText ToScript(std::string_view text, Script script) {
       if (converted.missing.empty()) converted.missing = character;
       continue;
     }
-    converted.text += EncodeUtf8(form->form);
+    converted.text += formats::EncodeUtf8(form->form);
   }
   return converted;
 }

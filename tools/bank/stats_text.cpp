@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "formats/text.h"
+#include "formats/utf8.h"
 
 namespace bank {
 namespace {
@@ -97,10 +97,7 @@ constexpr std::string_view kEllipsis = "\xE2\x80\xA6";  // …
 // The part of `text` that a text start shows: all of it, or its first `max_bytes` bytes less a
 // UTF-8 character cut in two.
 std::string_view TextStartPart(std::string_view text, std::size_t max_bytes) {
-  if (text.size() <= max_bytes) return text;
-  std::size_t end = max_bytes;
-  while (end > 0 && formats::IsUtf8Continuation(text[end])) --end;
-  return text.substr(0, end);
+  return formats::CutUtf8(text, max_bytes);
 }
 
 // Appends the start of `text` (see TextStartPart), its bytes replaced as `replacements` says, and

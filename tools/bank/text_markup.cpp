@@ -9,6 +9,7 @@
 #include "bank/question.h"
 #include "bank/script_characters.h"
 #include "formats/text.h"
+#include "formats/utf8.h"
 
 namespace bank {
 namespace {
@@ -80,7 +81,7 @@ std::optional<std::pair<std::string, std::size_t>> NumericEntityAt(std::string_v
     value = value * (hex ? 16 : 10) + static_cast<char32_t>(digit);
     if (value > 0x10FFFF) value = 0xFFFD;  // keeps the sum bounded; encodes as U+FFFD
   }
-  return std::make_pair(EncodeUtf8(value), length);
+  return std::make_pair(formats::EncodeUtf8(value), length);
 }
 
 // A named or numeric reference at pos: the decoded text and the bytes it takes, or nothing.
@@ -377,29 +378,6 @@ class MarkupReader {
 };
 
 }  // namespace
-
-std::string EncodeUtf8(char32_t code_point) {
-  if (code_point == 0 || code_point > 0x10FFFF || (code_point >= 0xD800 && code_point <= 0xDFFF)) {
-    code_point = 0xFFFD;
-  }
-  std::string bytes;
-  if (code_point < 0x80) {
-    bytes += static_cast<char>(code_point);
-  } else if (code_point < 0x800) {
-    bytes += static_cast<char>(0xC0 | (code_point >> 6));
-    bytes += static_cast<char>(0x80 | (code_point & 0x3F));
-  } else if (code_point < 0x10000) {
-    bytes += static_cast<char>(0xE0 | (code_point >> 12));
-    bytes += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-    bytes += static_cast<char>(0x80 | (code_point & 0x3F));
-  } else {
-    bytes += static_cast<char>(0xF0 | (code_point >> 18));
-    bytes += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
-    bytes += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-    bytes += static_cast<char>(0x80 | (code_point & 0x3F));
-  }
-  return bytes;
-}
 
 MarkedText ToPlainText(std::string_view text, TextMarkup markup, int first_line,
                        const std::string& file) {

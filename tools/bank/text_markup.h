@@ -42,7 +42,4 @@ struct MarkedText {
 MarkedText ToPlainText(std::string_view text, TextMarkup markup, int first_line,
                        const std::string& file);
 
-// The UTF-8 bytes of a code point; U+FFFD for one that Unicode does not allow.
-std::string EncodeUtf8(char32_t code_point);
-
 }  // namespace bank

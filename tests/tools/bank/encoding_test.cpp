@@ -6,9 +6,13 @@
 
 #include "bank/json.h"
 #include "bank/sha256.h"
+#include "formats/utf8.h"
 
 namespace bank {
 namespace {
+
+using formats::FirstNonUtf8Byte;
+using formats::IsValidUtf8;
 
 TEST(Sha256Test, GivesTheStandardDigests) {
   EXPECT_EQ(Sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
