@@ -116,7 +116,8 @@ class TForm1 : public toolkit::TForm {
   void SetTabOrder();
   void ConnectEvents();
   void ApplyMarking();
-  // Shows plan question q (ShowMemos shows CurrentQuestion); throws with nothing changed.
+  // Shows plan question q as Start read it, with the table's pictures (ShowMemos shows
+  // CurrentQuestion).
   void ShowQuestion(std::int32_t q);
   // The picture boxes of answer boxes 1..4 ([0] unused).
   std::array<dbview::TDBImage*, 5> AnswerPictureBoxes() const;
@@ -141,6 +142,9 @@ class TForm1 : public toolkit::TForm {
   TestState state_;
   dbf::TDbf preparation_table_{"Dbf1"};  // read on this thread only, never bound to a box
   bool preparation_posted_ = false;
+  // The question table could not be positioned for a question's pictures, and the candidate was
+  // told (once a test).
+  bool pictures_unreadable_told_ = false;
   // Last: its worker ends before the tables go.
   dbview::PreparedPictures prepared_pictures_;
 };

@@ -1,8 +1,10 @@
 // The handlers of TForm1 while a test runs: the name box, Start, showing a question, Next and
 // Back, the font buttons, the countdown, the grade and the result files. Each moves the controls
 // and calls the plain functions of src/logic/ that do the work.
+#include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
@@ -20,6 +22,7 @@
 #include "logic/reports.h"
 #include "logic/result_saving.h"
 #include "logic/scoring.h"
+#include "toolkit/error_box.h"
 
 namespace app {
 namespace {
@@ -50,39 +53,6 @@ void RestoreTicks(TForm1& form, std::int32_t q) {
   for (int k = 1; k <= 4; ++k) ticks[k]->SetChecked(form.State().GivenMarks[q][k]);
 }
 
-// What the four answer boxes of a question show, read from its record.
-struct AnswerBoxes {
-  std::array<bool, 5> filled{};  // [1..4]: false where the plan holds no stored answer
-  std::array<std::string, 5> texts;
-  std::array<std::string, 5> picture_fields;
-  BoxMarks correct{};
-};
-
-// Reads the answers of the current record in the plan's order, by the fields of the question
-// record. Throws the engine's errors: a field the table lacks, a null text or flag.
-AnswerBoxes ReadAnswerBoxes(dbf::TDbf& table, const PlanEntry& entry) {
-  AnswerBoxes boxes;
-  for (int k = 1; k <= 4; ++k) {
-    const int n = entry.AnswerOrder[k];
-    if (!IsStoredAnswer(n)) continue;
-    boxes.texts[k] = dbf::ValueText(table.ValueOfField(AnswerTextField(n)));
-    boxes.picture_fields[k] = AnswerPictureField(n);
-    table.FieldByName(boxes.picture_fields[k]);  // binding the box to it cannot fail then
-    boxes.correct[k] = dbf::ValueFlag(table.ValueOfField(CorrectFlagField(n)));
-    boxes.filled[k] = true;
-  }
-  return boxes;
-}
-
-// Puts the table back on the record on screen after a failed read; the read's error is the one
-// that counts.
-void GoBackTo(dbf::TDbf& table, std::int32_t record) {
-  try {
-    table.GoToRecord(record);
-  } catch (const toolkit::Exception&) {
-  }
-}
-
 // The font buttons step a text by one point within kSmallestFontPoints..kLargestFontPoints.
 int LargerFontSize(int points) {
   return points < kLargestFontPoints ? points + 1 : points;
@@ -91,31 +61,6 @@ int LargerFontSize(int points) {
 int SmallerFontSize(int points) {
   return points > kSmallestFontPoints ? points - 1 : points;
 }
-
-// Holds back the table's notifications while the report moves it through the test's records:
-// the boxes that follow the table refresh once, for the record left current at the end.
-class ControlsHeldBack {
- public:
-  explicit ControlsHeldBack(dbf::TDbf& table) : table_(table) { table_.DisableControls(); }
-  ControlsHeldBack(const ControlsHeldBack&) = delete;
-  ControlsHeldBack& operator=(const ControlsHeldBack&) = delete;
-  ~ControlsHeldBack() {
-    if (released_) return;
-    // Leaving with an error: the error already on its way is the one to report.
-    try {
-      table_.EnableControls();
-    } catch (...) {
-    }
-  }
-  void Release() {
-    released_ = true;
-    table_.EnableControls();
-  }
-
- private:
-  dbf::TDbf& table_;
-  bool released_ = false;
-};
 
 }  // namespace
 
@@ -137,9 +82,14 @@ void TForm1::btnStartClick() {
   // that cannot be shown as stored, stops Start before anything moves, so that no candidate
   // sits a test that would stop half-way or be graded against the wrong answers.
   ArrangeRandom();
-  const std::vector<QuestionProblem> problems = PlanQuestionProblems(
+  PlanReading plan = ReadPlanQuestions(
       Dbf1, std::span(state_.TestPlan).subspan(1, static_cast<std::size_t>(state_.QuestionCount)));
-  if (!problems.empty()) throw ETestPlanError(PlanProblemsMessage(problems));
+  if (!plan.problems.empty()) throw ETestPlanError(PlanProblemsMessage(plan.problems));
+  // The questions as read are the test's from here on: the question text box shows them rather
+  // than following the table.
+  state_.PlanQuestions.assign(1, PlanQuestion{});
+  std::ranges::move(plan.questions, std::back_inserter(state_.PlanQuestions));
+  DBMemo1->SetDataSource(nullptr);
   if (state_.TimerEnabled) state_.RemainingSeconds = TimeLimitSeconds(state_);
   lbOcenka->SetCaption(NameCaption(state_.CandidateName));
   lbOcenka->show();
@@ -196,43 +146,58 @@ std::array<dbview::TDBImage*, 5> TForm1::AnswerPictureBoxes() const {
   return {nullptr, DBImage2, DBImage3, DBImage4, DBImage5};
 }
 
-// All or nothing: the record is read while the data-bound boxes stay on the question shown, and
-// only when every answer text and flag is there do the boxes, the answer texts and CorrectMarks
-// move to it. When a read fails, the table goes back to the record on screen and the error
-// passes on with nothing changed. A picture that cannot be shown never fails here: its box shows
-// the error instead.
+// The question's text, its answers in the plan's order and their flags are those Start read
+// (PlanQuestions): nothing done to the question table since changes what the candidate sees or is
+// graded against. Only the pictures come from the table, positioned on the question's record: a
+// picture that cannot be shown shows its error in its box, and a table that cannot be positioned
+// leaves the picture boxes empty (told once) while the question is shown all the same.
 void TForm1::ShowQuestion(std::int32_t q) {
-  if (!IsPosition(q)) return;
+  if (!IsPosition(q) || static_cast<std::size_t>(q) >= state_.PlanQuestions.size()) return;
   const PlanEntry& entry = state_.TestPlan[q];
+  const PlanQuestion& question = state_.PlanQuestions[static_cast<std::size_t>(q)];
   const std::array<toolkit::TMemo*, 5> texts = {nullptr, Memo1, Memo2, Memo3, Memo4};
   const std::array<dbview::TDBImage*, 5> pictures = AnswerPictureBoxes();
-  const std::int32_t shown_record = Dbf1.CurrentRecordNumber();
-  AnswerBoxes answers;
-  Dbf1.DisableControls();  // the data-bound boxes stay on the question shown meanwhile
-  try {
-    Dbf1.GoToRecord(entry.RecordNo);
-    answers = ReadAnswerBoxes(Dbf1, entry);
-  } catch (...) {
-    GoBackTo(Dbf1, shown_record);
-    Dbf1.EnableControls();
-    throw;
-  }
+  Dbf1.DisableControls();  // the picture boxes follow the table once it is on the record
   // A picture box that is about to show another field is taken off the table while it moves: it
   // would otherwise decode the old field's picture of the new record only to decode the new
   // field's picture right after.
   for (int k = 1; k <= 4; ++k) {
-    if (answers.filled[k] && pictures[k]->DataField() != answers.picture_fields[k]) {
+    const int n = entry.AnswerOrder[k];
+    if (IsStoredAnswer(n) && pictures[k]->DataField() != AnswerPictureField(n)) {
       pictures[k]->SetDataSource(nullptr);
     }
   }
+  std::string unreadable;
+  try {
+    Dbf1.GoToRecord(entry.RecordNo);
+  } catch (const toolkit::Exception& error) {
+    unreadable = error.what();
+  }
+  dbf::TDbf* const picture_table = unreadable.empty() ? &Dbf1 : nullptr;
+  if (picture_table == nullptr) {
+    for (dbview::TDBImage* box : {DBImage1, DBImage2, DBImage3, DBImage4, DBImage5}) {
+      box->SetDataSource(nullptr);
+    }
+  }
   prepared_pictures_.SetShownQuestion(q);  // the pictures decoded from here on are q's
-  Dbf1.EnableControls();  // the question text and the pictures still bound follow the record
+  // The pictures still bound follow the record.
+  Dbf1.EnableControls();
+  DBMemo1->SetText(question.text);
+  DBImage1->SetDataSource(picture_table);
   for (int k = 1; k <= 4; ++k) {
-    if (!answers.filled[k]) continue;
-    pictures[k]->SetDataField(answers.picture_fields[k]);
-    pictures[k]->SetDataSource(&Dbf1);
-    texts[k]->SetText(answers.texts[k]);
-    state_.CorrectMarks[q][k] = answers.correct[k];
+    const int n = entry.AnswerOrder[k];
+    if (!IsStoredAnswer(n)) continue;
+    const auto stored = static_cast<std::size_t>(n);
+    pictures[k]->SetDataField(AnswerPictureField(n));
+    pictures[k]->SetDataSource(picture_table);
+    texts[k]->SetText(question.answers[stored]);
+    state_.CorrectMarks[q][k] = question.correct[stored];
+  }
+  if (picture_table == nullptr && !pictures_unreadable_told_) {
+    pictures_unreadable_told_ = true;
+    toolkit::ReportMessage("The question table cannot be read now (" + unreadable +
+                           "): the questions are shown as they were read at Start, without "
+                           "their pictures.");
   }
   SchedulePreparation();
 }
@@ -246,8 +211,7 @@ void TForm1::ApplyMarking() {
 
 void TForm1::btnNextClick() {
   TestState& s = state_;
-  // The question moved to is shown first: when it cannot be read, nothing else changes and the
-  // candidate stays on the question on screen.
+  // The question moved to is shown first, then the ticks move with it.
   if (s.CurrentQuestion < s.QuestionCount) ShowQuestion(s.CurrentQuestion + 1);
   SaveTicks(*this);
   if (s.CurrentQuestion < s.QuestionCount) RestoreTicks(*this, s.CurrentQuestion + 1);
@@ -355,19 +319,16 @@ void TForm1::Scores() {
   PratiResults();
 }
 
-// Both texts are composed before either file is touched, and both are written whatever became of
-// the other; only then do the boxes that follow the table show the record left current, so that
-// nothing they meet there keeps the results from being saved.
+// Both texts are composed, from the questions as Start read them, before either file is touched,
+// and both are written whatever became of the other. The question table is not read: the table
+// and the boxes that follow it stay on the question on screen.
 void TForm1::PratiResults() {
   const TestState& s = state_;
-  ControlsHeldBack held_back(Dbf1);
-  const ComposedResults results = ComposeResults(s, services_.clock->Today(), Dbf1);
+  const ComposedResults results = ComposeResults(s, services_.clock->Today());
   const std::string unsaved_folder =
       services_.unsaved_folder.empty() ? DefaultUnsavedFolder() : services_.unsaved_folder;
   const SaveOutcome outcome = SaveResults(s.DataFolder, unsaved_folder, results);
-  // With a message to give, the boxes are refreshed quietly: the message is the one to see.
   if (auto message = ResultsProblemMessage(results, outcome)) throw EResultsError(*message);
-  held_back.Release();
 }
 
 }  // namespace app

@@ -4,7 +4,7 @@
 #include <array>
 #include <filesystem>
 #include <iterator>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "dbf/blob_stream.h"
 #include "dbview/memo_text.h"
@@ -56,9 +56,34 @@ bool IsBlank(std::string_view text) {
   return std::ranges::all_of(text, formats::IsControlOrBlank);
 }
 
+// Where a test keeps the value of a text or flag field of the question record; nullptr for the
+// other fields.
+std::string* KeptText(PlanQuestion& kept, const qb::Field& layout) {
+  if (&layout == &qb::QuestionText()) return &kept.text;
+  for (int n = 1; n <= qb::kStoredAnswerCount; ++n) {
+    if (&layout == &qb::AnswerText(n)) return &kept.answers[static_cast<std::size_t>(n)];
+  }
+  return nullptr;
+}
+
+bool* KeptFlag(PlanQuestion& kept, const qb::Field& layout) {
+  for (int n = 1; n <= qb::kStoredAnswerCount; ++n) {
+    if (&layout == &qb::CorrectFlag(n)) return &kept.correct[static_cast<std::size_t>(n)];
+  }
+  return nullptr;
+}
+
+std::size_t TextBytes(const PlanQuestion& question) {
+  std::size_t bytes = question.text.size();
+  for (const std::string& answer : question.answers) bytes += answer.size();
+  return bytes;
+}
+
 class RecordReader {
  public:
-  RecordReader(dbf::TDbf& table, std::int32_t record) : table_(table), record_(record) {}
+  // `kept`, when given, gets the texts and flags read.
+  RecordReader(dbf::TDbf& table, std::int32_t record, PlanQuestion* kept = nullptr)
+      : table_(table), record_(record), kept_(kept) {}
 
   std::vector<QuestionProblem> Problems() && {
     bool has_text = false;
@@ -69,10 +94,11 @@ class RecordReader {
       try {
         switch (layout.kind) {
           case FieldKind::kText:
-            ReadText(*field, &layout == &qb::QuestionText() ? &has_text : nullptr);
+            ReadText(*field, &layout == &qb::QuestionText() ? &has_text : nullptr,
+                     kept_ != nullptr ? KeptText(*kept_, layout) : nullptr);
             break;
           case FieldKind::kFlag:
-            ReadFlag(*field);
+            ReadFlag(*field, kept_ != nullptr ? KeptFlag(*kept_, layout) : nullptr);
             break;
           case FieldKind::kPicture:
             ReadPictureTag(*field, &layout == &qb::QuestionPicture() ? &has_picture : nullptr);
@@ -101,7 +127,7 @@ class RecordReader {
                    Quoted(error.what()));
   }
 
-  void ReadText(const dbf::TField& field, bool* is_question_text) {
+  void ReadText(const dbf::TField& field, bool* is_question_text, std::string* kept) {
     if (table_.IsNull(field)) {
       try {
         dbf::ValueText(table_.FieldValue(field));
@@ -112,11 +138,12 @@ class RecordReader {
       return;
     }
     // Read as showing it reads it (a value the engine refuses throws here), looked at where the
-    // engine holds it rather than copied.
+    // engine holds it rather than copied, but for the copy a test keeps.
     const dbf::TBlobHandle value = table_.OpenValueStream(field);
-    if (is_question_text == nullptr) return;
     const std::span<const std::byte> bytes = value->Bytes();
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (kept != nullptr) kept->assign(text);
+    if (is_question_text == nullptr) return;
     *is_question_text = !IsBlank(text);
     if (text.size() > dbview::kMaxMemoTextBytes) {
       Add(field, Quoted(field.FieldName()) + " is " + std::to_string(text.size()) +
@@ -125,9 +152,10 @@ class RecordReader {
     }
   }
 
-  void ReadFlag(const dbf::TField& field) {
+  void ReadFlag(const dbf::TField& field, bool* kept) {
     try {
-      dbf::ValueFlag(table_.FieldValue(field));
+      const bool flag = dbf::ValueFlag(table_.FieldValue(field));
+      if (kept != nullptr) *kept = flag;
     } catch (const dbf::EVariantTypeCastError& error) {
       AddNull(field, error);
     }
@@ -158,17 +186,37 @@ class RecordReader {
 
   dbf::TDbf& table_;
   std::int32_t record_;
+  PlanQuestion* kept_;
   std::vector<QuestionProblem> problems_;
 };
 
-// Reads every record of the plan once, in plan order.
-void ReadPlanRecords(dbf::TDbf& table, std::span<const PlanEntry> plan_rows,
-                     std::vector<QuestionProblem>& problems) {
-  std::unordered_set<std::int32_t> read;
-  for (const PlanEntry& entry : plan_rows) {
-    if (!read.insert(entry.RecordNo).second) continue;
-    table.GoToRecord(entry.RecordNo);
-    std::ranges::move(QuestionRecordProblems(table, entry.RecordNo), std::back_inserter(problems));
+// Reads every record of the plan once, in plan order; a record at a second row is kept as read at
+// its first. Stops where the texts kept pass kMaxPlanTextBytes, keeping none.
+void ReadPlanRecords(dbf::TDbf& table, std::span<const PlanEntry> plan_rows, PlanReading& reading) {
+  std::unordered_map<std::int32_t, std::size_t> first_rows;  // record -> the row that read it
+  std::size_t text_bytes = 0;
+  reading.questions.resize(plan_rows.size());
+  for (std::size_t row = 0; row < plan_rows.size(); ++row) {
+    const std::int32_t record = plan_rows[row].RecordNo;
+    PlanQuestion& question = reading.questions[row];
+    const auto [first_row, first] = first_rows.try_emplace(record, row);
+    if (first) {
+      table.GoToRecord(record);
+      std::ranges::move(QuestionRecordProblems(table, record, question),
+                        std::back_inserter(reading.problems));
+    } else {
+      question = reading.questions[first_row->second];
+    }
+    text_bytes += TextBytes(question);
+    if (text_bytes > kMaxPlanTextBytes) {
+      reading.problems.push_back(
+          {record, "",
+           "the texts of the plan's questions up to this one come to more than " +
+               std::to_string(kMaxPlanTextBytes / (1024 * 1024)) +
+               " MB, more than a test keeps in memory"});
+      reading.questions.clear();
+      return;
+    }
   }
 }
 
@@ -211,15 +259,20 @@ std::vector<QuestionProblem> QuestionRecordProblems(dbf::TDbf& table, std::int32
   return RecordReader(table, record).Problems();
 }
 
-std::vector<QuestionProblem> PlanQuestionProblems(dbf::TDbf& table,
-                                                  std::span<const PlanEntry> plan_rows) {
-  std::vector<QuestionProblem> problems = QuestionTableProblems(table);
-  if (!problems.empty()) return problems;
+std::vector<QuestionProblem> QuestionRecordProblems(dbf::TDbf& table, std::int32_t record,
+                                                    PlanQuestion& kept) {
+  return RecordReader(table, record, &kept).Problems();
+}
+
+PlanReading ReadPlanQuestions(dbf::TDbf& table, std::span<const PlanEntry> plan_rows) {
+  PlanReading reading;
+  reading.problems = QuestionTableProblems(table);
+  if (!reading.problems.empty()) return reading;
   // The data-bound boxes stay where they are: they would load every question on the way.
   const std::int32_t shown_record = table.CurrentRecordNumber();
   table.DisableControls();
   try {
-    ReadPlanRecords(table, plan_rows, problems);
+    ReadPlanRecords(table, plan_rows, reading);
   } catch (...) {
     GoBackTo(table, shown_record);
     table.EnableControls();
@@ -227,7 +280,7 @@ std::vector<QuestionProblem> PlanQuestionProblems(dbf::TDbf& table,
   }
   GoBackTo(table, shown_record);
   table.EnableControls();
-  return problems;
+  return reading;
 }
 
 std::string PlanProblemsMessage(std::span<const QuestionProblem> problems) {

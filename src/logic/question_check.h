@@ -31,11 +31,25 @@ std::vector<QuestionProblem> QuestionTableProblems(dbf::TDbf& table);
 // are left to QuestionTableProblems. Pictures are not decoded.
 std::vector<QuestionProblem> QuestionRecordProblems(dbf::TDbf& table, std::int32_t record);
 
-// The table and every record of plan rows 1..count (each record once), in plan order. The table
-// is left on the record it was on, and its data-bound controls are not notified of the records
-// read on the way.
-std::vector<QuestionProblem> PlanQuestionProblems(dbf::TDbf& table,
-                                                  std::span<const PlanEntry> plan_rows);
+// The same, and `kept` gets the texts and flags read on the way: those a test keeps of the
+// question (a field with a problem, or missing, stays empty or false there).
+std::vector<QuestionProblem> QuestionRecordProblems(dbf::TDbf& table, std::int32_t record,
+                                                    PlanQuestion& kept);
+
+// The questions of a drawn plan, read once: the problems of the table and of every record of the
+// plan rows (each record read once), in plan order, and each row's question as read. The
+// questions are whole when there is no problem. The table is left on the record it was on, and
+// its data-bound controls are not notified of the records read on the way.
+struct PlanReading {
+  std::vector<QuestionProblem> problems;
+  std::vector<PlanQuestion> questions;  // one per plan row, in the rows' order
+};
+PlanReading ReadPlanQuestions(dbf::TDbf& table, std::span<const PlanEntry> plan_rows);
+
+// The texts a plan's questions may hold together: a test keeps them all in memory. Real banks hold
+// a few kilobytes per question; memo references that all point at one long value must not make
+// a test take gigabytes.
+inline constexpr std::size_t kMaxPlanTextBytes = std::size_t{64} * 1024 * 1024;
 
 // The message of Start for the problems of the plan: one line per problem, "record N: ...", at
 // most kListedProblems of them, then how many more there are.

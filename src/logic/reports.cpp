@@ -169,57 +169,23 @@ std::string ReportPath(const std::string& data_folder, const std::string& stem, 
   return std::string(cut_stem) + tail;
 }
 
-namespace {
-
-// The question's texts for the report; a text that cannot be read stays empty and is named in
-// `unreadable`, so that the report still lists every question with its flags.
-struct QuestionTexts {
-  std::string question;
-  std::array<std::string, 4> answers;  // boxes 1..4
-};
-
-QuestionTexts ReadQuestionTexts(dbf::TDbf& table, const PlanEntry& entry,
-                                std::vector<std::string>& unreadable) {
-  QuestionTexts texts;
-  const auto read = [&](const std::string& field_name, std::string& text) {
-    try {
-      text = dbf::ValueText(table.ValueOfField(field_name));
-    } catch (const toolkit::Exception& error) {
-      unreadable.push_back("record " + std::to_string(entry.RecordNo) + ", field " + field_name +
-                           ": " + error.what());
-    }
-  };
-  try {
-    table.GoToRecord(entry.RecordNo);
-  } catch (const toolkit::Exception& error) {
-    unreadable.push_back("record " + std::to_string(entry.RecordNo) + ": " + error.what());
-    return texts;
-  }
-  read(std::string(kQuestionTextField), texts.question);
-  for (int k = 1; k <= 4; ++k) {
-    const int n = entry.AnswerOrder[k];
-    if (IsStoredAnswer(n)) read(AnswerTextField(n), texts.answers[k - 1]);
-  }
-  return texts;
-}
-
-}  // namespace
-
-ComposedResults ComposeResults(const TestState& s, const toolkit::Date& today, dbf::TDbf& table) {
+ComposedResults ComposeResults(const TestState& s, const toolkit::Date& today) {
   ComposedResults results;
   results.log_block = ResultsLogBlock(s, today);
   results.report_name_stem = ReportPathStem("", today, s.CandidateName, s.ComputerLabel);
   results.report = ReportSummary(s, today);
+  const PlanQuestion not_read;  // a row Start did not read (none once a test has run)
   for (std::int32_t q = 1; q <= s.QuestionCount && q <= kMaxQuestions; ++q) {
     const PlanEntry& entry = s.TestPlan[q];
-    const QuestionTexts texts = ReadQuestionTexts(table, entry, results.unreadable_texts);
-    AppendReportedQuestion(
-        results.report, {q,
-                         entry.RecordNo,
-                         texts.question,
-                         {texts.answers[0], texts.answers[1], texts.answers[2], texts.answers[3]},
-                         s.CorrectMarks[q],
-                         s.GivenMarks[q]});
+    const auto row = static_cast<std::size_t>(q);
+    const PlanQuestion& question = row < s.PlanQuestions.size() ? s.PlanQuestions[row] : not_read;
+    std::array<std::string_view, 4> answers;  // boxes 1..4
+    for (int k = 1; k <= 4; ++k) {
+      const int n = entry.AnswerOrder[k];
+      if (IsStoredAnswer(n)) answers[k - 1] = question.answers[static_cast<std::size_t>(n)];
+    }
+    AppendReportedQuestion(results.report, {q, entry.RecordNo, question.text, answers,
+                                            s.CorrectMarks[q], s.GivenMarks[q]});
   }
   results.report += AccommodationsReportLine(s);
   return results;

@@ -11,7 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "dbf/dbf.h"
 #include "logic/configuration.h"  // kMaxPathBytes
 #include "logic/unit1.h"
 #include "toolkit/clock.h"
@@ -82,13 +81,11 @@ struct ComposedResults {
   std::string log_block;
   std::string report;
   std::string report_name_stem;  // the report's file name without folder and extension
-  // Texts of the question table the report could not read (it shows them empty), one line
-  // each: "record 5, field Answer2: <error>".
-  std::vector<std::string> unreadable_texts;
 };
 
-// Both result texts of the finished test in `state`, reading the question and answer texts of
-// every question of the plan from `table` (which is left on the last question's record).
-ComposedResults ComposeResults(const TestState& state, const toolkit::Date& date, dbf::TDbf& table);
+// Both result texts of the finished test in `state`, with the question and answer texts of every
+// question of the plan as Start read them (PlanQuestions): the report lists what the candidate
+// was shown, whatever became of the question table since.
+ComposedResults ComposeResults(const TestState& state, const toolkit::Date& date);
 
 }  // namespace app

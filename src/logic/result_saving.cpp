@@ -117,14 +117,9 @@ std::optional<std::string> ResultsProblemMessage(const ComposedResults& results,
                                                  const SaveOutcome& outcome) {
   const bool written =
       outcome.log.data_folder_error.empty() && outcome.report.data_folder_error.empty();
-  if (written && results.unreadable_texts.empty()) return std::nullopt;
-  std::string message;
-  for (const std::string& unreadable : results.unreadable_texts) {
-    message += "The report shows this text empty, it could not be read: " + unreadable + "\n";
-  }
-  message += Describe(outcome.log, "The results log block", "added to") + "\n";
+  if (written) return std::nullopt;
+  std::string message = Describe(outcome.log, "The results log block", "added to") + "\n";
   message += Describe(outcome.report, "The report", "written to") + "\n";
-  if (written) return message;
   const bool lost = outcome.log.path.empty() || outcome.report.path.empty();
   if (!outcome.kept_pending.empty()) {
     message += "Both are kept in " + outcome.kept_pending +

@@ -35,6 +35,15 @@ const AnswerOrderTable& AnswerOrders();
 // Marks of one question: [1..4], [0] unused.
 using BoxMarks = std::array<bool, 5>;
 
+// A question of the plan as Start reads it from the question table: its texts and flags by stored
+// answer number. The test keeps it, so that what the candidate sees, is graded against and finds
+// in the report stays what was read, whatever becomes of the table during the test.
+struct PlanQuestion {
+  std::string text;                    // "Question"
+  std::array<std::string, 5> answers;  // [1..4]: "Answer1".."Answer4"; [0] unused
+  BoxMarks correct{};                  // [1..4]: "A1Correct".."A4Correct"
+};
+
 struct TestState {
   // Settings read at start-up.
   std::string DataFolder;
@@ -61,6 +70,8 @@ struct TestState {
   // (summer time, a correction) during a test changes nothing of it.
   std::uint32_t StartTickCount = 0;
   std::vector<PlanEntry> TestPlan = std::vector<PlanEntry>(kMaxQuestions + 1);  // [1..10000]
+  // [1..QuestionCount]: the question of each plan row, read at Start; empty before.
+  std::vector<PlanQuestion> PlanQuestions;
   std::int32_t CurrentQuestion = 0;
   std::vector<BoxMarks> GivenMarks = std::vector<BoxMarks>(kMaxQuestions + 1);
   std::vector<BoxMarks> CorrectMarks = std::vector<BoxMarks>(kMaxQuestions + 1);

@@ -264,37 +264,29 @@ TEST(EndToEnd, ADataFolderThatRefusesAtTheEndSavesTheReportOnThisComputer) {
   EXPECT_TRUE(window.state().TestFinished);
 }
 
-TEST(EndToEnd, ANullQuestionTextIsToldAndBothFilesAreWrittenWhole) {
+TEST(EndToEnd, AQuestionTextBlankedDuringTheTestIsShownAndReportedAsStartReadIt) {
   Settings settings;
   settings.question_count = 3;
   TestWindow window(settings, NumberedQuestions(3));
   window.Begin();
   // Another program blanks the question text of record 2 once the test has started (Start
-  // refuses a plan with a null question text): shown as an empty question, the report cannot
-  // read it.
+  // refuses a plan with a null question text): the test goes on with the text Start read.
   testing::OverwriteCell(window.folder().path() / "biology.dbf", 2, 1, std::string(10, ' '));
   window.ClickNext();
-  EXPECT_EQ(window.form().DBMemo1->Text(), "");
+  EXPECT_EQ(window.form().DBMemo1->Text(), "Question 2");
   window.ClickNext();
   window.ClickNext();
+  ASSERT_TRUE(window.Errors().empty()) << window.Errors().front();
   const auto reports = window.Reports();
   ASSERT_EQ(reports.size(), 1u);
-  ASSERT_EQ(window.Errors().size(), 1u);
-  EXPECT_EQ(window.Errors()[0],
-            "The report shows this text empty, it could not be read: record 2, field Question: "
-            "Could not convert variant of type (Null) into type (String)\n"
-            "The results log block was added to " +
-                window.DataFolder() +
-                "zresults.txt.\n"
-                "The report was written to " +
-                reports[0].string() + ".\n");
   const std::string log = ReadFile(window.folder().path() / "zresults.txt");
   EXPECT_TRUE(log.ends_with("---------------------------------------\r\n")) << log;
   const std::string report = ReadFile(reports[0]);
-  EXPECT_NE(report.find("Q:2  (2 in DB) \r\nA1 T:F ******* 2.1\r\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("Q:2  (2 in DB) Question 2\r\nA1 T:F ******* 2.1\r\n"), std::string::npos)
+      << report;
   EXPECT_NE(report.find("Q:3  (3 in DB) Question 3\r\n"), std::string::npos) << report;
   EXPECT_EQ(window.folder().EntryCount(), 6u);
-  EXPECT_FALSE(window.form().btnBack->isEnabled());
+  EXPECT_TRUE(window.form().btnBack->isEnabled());  // the review can be entered
 }
 
 TEST(EndToEnd, ABrokenPictureOnTheLastQuestionKeepsNeitherFileFromBeingWritten) {
@@ -375,11 +367,11 @@ TEST(EndToEnd, EachPictureIsDecodedOnceAndTheReportRefreshesNothing) {
   }
   std::array<int, 5> before_end{};
   for (std::size_t i = 0; i < boxes.size(); ++i) before_end[i] = boxes[i]->ReloadCount();
-  window.ClickNext();  // End: the reports move the table through all five records
+  window.ClickNext();  // End: the report takes the questions as Start read them
   ASSERT_EQ(window.Reports().size(), 1u);
-  // One refresh, for the record left current, however long the test.
+  // No refresh: the table stays on the question on screen, however long the test.
   for (std::size_t i = 0; i < boxes.size(); ++i) {
-    EXPECT_EQ(boxes[i]->ReloadCount() - before_end[i], 1) << "box " << i;
+    EXPECT_EQ(boxes[i]->ReloadCount() - before_end[i], 0) << "box " << i;
   }
   EXPECT_EQ(form.DBMemo1->Text(), "Question 5");
   EXPECT_EQ(form.Dbf1.CurrentRecordNumber(), 5);

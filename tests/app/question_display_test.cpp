@@ -7,6 +7,7 @@
 #include <QImage>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string_view>
 
 #include "app/end_to_end_window.h"
@@ -269,7 +270,7 @@ TEST(QuestionDisplay, StartRefusesABankWhoseMemoFileIsMissing) {
   EXPECT_TRUE(window.form().btnStart->isVisible());
 }
 
-TEST(QuestionDisplay, AQuestionThatCannotBeReadMidTestChangesNothingOnScreenOrInTheState) {
+TEST(QuestionDisplay, AnAnswerBlankedMidTestIsShownAsStartReadItWithTheTablesPictures) {
   TestWindow window(ThreeQuestionsInOrder(), BankWithBrokenPictures());
   TForm1& form = window.form();
   window.Begin("Ana");
@@ -280,28 +281,146 @@ TEST(QuestionDisplay, AQuestionThatCannotBeReadMidTestChangesNothingOnScreenOrIn
   // flag, then Question 10 bytes, Answer1 10, A1Correct 1, Answer2 10, A2Correct 1, Answer3 10).
   const fs::path table = window.folder().path() / "biology.dbf";
   const int answer3 = 1 + 10 + 10 + 1 + 10 + 1;
-  const std::string stored = ReadFile(table);
   testing::OverwriteCell(table, 2, answer3, std::string(10, ' '));
 
   window.ClickNext();
-  ASSERT_EQ(window.Errors().size(), 1u);
-  EXPECT_EQ(window.Errors()[0], "Could not convert variant of type (Null) into type (String)");
-  EXPECT_EQ(window.state().CurrentQuestion, 1);
-  EXPECT_EQ(form.Edit1->Text(), "1");
-  EXPECT_EQ(form.DBMemo1->Text(), "Which are mammals?");
-  EXPECT_EQ(window.AnswersOnScreen(), "whale|shark|bat|trout");
-  EXPECT_EQ(window.TicksOnScreen(), "FTFF");
-  EXPECT_EQ(CorrectMarksOf(window, 1), "TFTF");
-  EXPECT_EQ(CorrectMarksOf(window, 2), "FFFF");  // never shown
-
-  std::ofstream(table, std::ios::binary) << stored;  // and puts it back
-  window.ClickNext();
-  EXPECT_EQ(window.Errors().size(), 1u);
+  ASSERT_TRUE(window.Errors().empty()) << window.Errors().front();
   EXPECT_EQ(window.state().CurrentQuestion, 2);
+  EXPECT_EQ(form.Edit1->Text(), "2");
+  EXPECT_EQ(form.DBMemo1->Text(), "Which are prime?");
   EXPECT_EQ(window.AnswersOnScreen(), "2|4|9|11");
   EXPECT_EQ(CorrectMarksOf(window, 2), "TFFT");
   EXPECT_EQ(window.TicksOnScreen(), "FFFF");
   EXPECT_EQ(window.state().GivenMarks[1][2], true);
+  // The pictures are read from the table when shown: question 2's broken ones show their error.
+  EXPECT_NE(form.DBImage1->ErrorText().find("Cannot decode"), std::string::npos);
+  EXPECT_TRUE(form.DBImage3->HasPicture());
+}
+
+fs::path TableOf(TestWindow& window) {
+  return window.folder().path() / "biology.dbf";
+}
+
+// The table's header length: bytes 8-9, little-endian.
+std::uintmax_t HeaderLength(const fs::path& table) {
+  const std::string bytes = ReadFile(table);
+  return static_cast<unsigned char>(bytes[8]) | static_cast<unsigned char>(bytes[9]) << 8;
+}
+
+// Memo references that all point at one long value cannot make Start keep gigabytes: the texts
+// of a plan are refused past kMaxPlanTextBytes together.
+TEST(QuestionDisplay, StartRefusesAPlanWhoseTextsComeToMoreThanATestKeeps) {
+  constexpr int kQuestions = 20;
+  std::vector<bankwriter::Question> questions = testing::NumberedQuestions(kQuestions);
+  questions[0].answers[0] = std::string(std::size_t{1} << 20, 'a');
+  Settings settings;
+  settings.question_count = kQuestions;
+  TestWindow window(settings, questions);
+  // Every answer of every record made to point at that 1 MB value (the deletion flag, then
+  // Question 10 bytes, then per stored answer its text 10 and its flag 1).
+  const fs::path table = window.folder().path() / "biology.dbf";
+  const std::string bytes = ReadFile(table);
+  const std::size_t record_one = HeaderLength(table) + 1 + 10;
+  const std::string long_value = bytes.substr(record_one, 10);
+  for (int record = 1; record <= kQuestions; ++record) {
+    for (int n = 1; n <= 4; ++n)
+      testing::OverwriteCell(table, record, 1 + 10 + (n - 1) * 11, long_value);
+  }
+  window.Begin("Ana");
+  ASSERT_EQ(window.Errors().size(), 1u);
+  EXPECT_NE(window.Errors()[0].find("come to more than 64 MB"), std::string::npos)
+      << window.Errors()[0];
+  EXPECT_TRUE(window.form().btnStart->isVisible());
+  EXPECT_TRUE(window.state().PlanQuestions.empty());
+}
+
+// A test of three questions taken with the same ticks, and what the candidate met: each question
+// as shown (text, answers, flags), the grade, the time and both result files.
+struct TakenTest {
+  std::vector<std::string> screens;
+  std::string grade;
+  std::string log;
+  std::string report;
+  std::vector<std::string> errors;
+};
+
+TakenTest TakeThreeQuestions(const std::function<void(TestWindow& window)>& after_start) {
+  const std::vector<bankwriter::Question> bank = {
+      MakeQuestion("Which are mammals?", {"whale", "shark", "bat", "trout"}, "TFTF"),
+      MakeQuestion("Which are prime?", {"2", "4", "9", "11"}, "TFFT"),
+      MakeQuestion("Which are planets?", {"Mars", "Moon", "Sun", "Venus"}, "TFFT"),
+  };
+  TestWindow window(ThreeQuestionsInOrder(), bank);
+  TForm1& form = window.form();
+  TakenTest taken;
+  window.Begin("Ana");
+  after_start(window);
+  const std::vector<std::vector<int>> ticks = {{1, 3}, {2}, {}};
+  for (int q = 1; q <= 3; ++q) {
+    taken.screens.push_back(form.DBMemo1->Text() + "|" + window.AnswersOnScreen() + "|" +
+                            CorrectMarksOf(window, q));
+    for (const int k : ticks[static_cast<std::size_t>(q - 1)]) window.ClickTick(k);
+    if (q == 3) window.clock().SetNow({10, 17, 45, 0});
+    window.ClickNext();
+  }
+  window.ClickBack();  // the review shows the questions as they were too
+  taken.screens.push_back(form.DBMemo1->Text() + "|" + window.AnswersOnScreen());
+  taken.grade = form.lbOcenka->Caption() + " " + form.lbVreme->Caption();
+  taken.log = ReadFile(window.folder().path() / "zresults.txt");
+  const std::vector<fs::path> reports = window.Reports();
+  if (reports.size() == 1) taken.report = ReadFile(reports[0]);
+  taken.errors = window.Errors();
+  return taken;
+}
+
+// The bank changed, cut or gone while the test runs changes nothing of what the candidate sees,
+// is graded against and finds in the report: the questions are the ones read at Start.
+TEST(QuestionDisplay, ABankChangedDuringTheTestChangesNothingTheCandidateMeets) {
+  const TakenTest uncut = TakeThreeQuestions([](TestWindow&) {});
+  ASSERT_TRUE(uncut.errors.empty()) << uncut.errors.front();
+  ASSERT_EQ(uncut.screens[1], "Which are prime?|2|4|9|11|TFFT");
+  ASSERT_EQ(uncut.grade, "(-P-S-)  Ana  (2.3) 0ч : 2м : 5с");
+  const struct {
+    const char* change;
+    std::function<void(TestWindow& window)> apply;
+    const char* told;  // the start of the one message the candidate sees; nullptr for none
+  } changes[] = {
+      {"cut to its header",
+       [](TestWindow& window) { fs::resize_file(TableOf(window), HeaderLength(TableOf(window))); },
+       nullptr},
+      {"emptied with its memo file",
+       [](TestWindow& window) {
+         fs::resize_file(TableOf(window), 0);
+         fs::resize_file(window.folder().path() / "biology.dbt", 0);
+       },
+       nullptr},
+      {"written over by another bank",
+       [](TestWindow& window) {
+         const bankwriter::TableWriter other = bankwriter::QuestionBank(
+             {MakeQuestion("Q", {"w", "x", "y", "z"}, "FFFF"),
+              MakeQuestion("Which are prime?", {"a", "b", "c", "d"}, "FTFF"),
+              MakeQuestion("R", {"a", "b", "c", "d"}, "TTTT")});
+         bankwriter::WriteBytes(TableOf(window), other.TableBytes());
+         bankwriter::WriteBytes(window.folder().path() / "biology.dbt", other.MemoBytes());
+       },
+       nullptr},
+      {"no longer readable", [](TestWindow& window) { window.form().Dbf1.Close(); },
+       "The question table cannot be read now ("},
+  };
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.change);
+    const TakenTest changed = TakeThreeQuestions(c.apply);
+    EXPECT_EQ(changed.screens, uncut.screens);
+    EXPECT_EQ(changed.grade, uncut.grade);
+    EXPECT_EQ(changed.log, uncut.log);
+    EXPECT_EQ(changed.report, uncut.report);
+    if (c.told == nullptr) {
+      EXPECT_TRUE(changed.errors.empty()) << changed.errors.front();
+    } else {
+      ASSERT_EQ(changed.errors.size(), 1u) << "told once";
+      EXPECT_TRUE(changed.errors[0].starts_with(c.told)) << changed.errors[0];
+    }
+  }
 }
 
 }  // namespace

@@ -19,7 +19,6 @@
 #include "logic/result_saving.h"
 #include "logic/reports_test_support.h"
 #include "logic/worked_example.h"
-#include "bankwriter/bank_writer.h"
 #include "platform/file.h"
 #include "toolkit/errors.h"
 
@@ -33,7 +32,7 @@ using testing::TempFolder;
 constexpr char kStem[] = "2024-december-14-saturday-Ana-PC7";
 
 ComposedResults WorkedExampleResults() {
-  return {testing::kWorkedExampleLog, testing::kWorkedExampleReport, kStem, {}};
+  return {testing::kWorkedExampleLog, testing::kWorkedExampleReport, kStem};
 }
 
 std::vector<std::string> Names(const fs::path& folder) {
@@ -464,47 +463,41 @@ TEST(Leftovers, WhatTheFolderAlreadyHoldsIsNotWrittenTwice) {
 
 // --- Composing
 
-TEST(ComposeResults, AnUnreadableTextLeavesItEmptyAndKeepsEveryQuestion) {
-  TempFolder data;
-  std::vector<bankwriter::Question> questions(2);
-  for (int r = 0; r < 2; ++r) {
-    questions[r].text = "Question " + std::to_string(r + 1);
-    for (int a = 0; a < 4; ++a) {
-      questions[r].answers[a] = std::to_string(r + 1) + "." + std::to_string(a + 1);
-      questions[r].correct[a] = a == 0;
-    }
-  }
-  questions[1].answers[2] = std::nullopt;  // record 2, Answer3: null
-  bankwriter::QuestionBank(questions).Write(data / "biology.dbf");
-  dbf::TDbf table("Dbf1");
-  table.SetFilePath(data.DataFolder());
-  table.SetTableName("biology.dbf");
-  table.SetReadOnly(true);
-  table.Open();
-
+// The report lists the questions as Start read them, each answer in the box it was shown in; no
+// table is read at the end.
+TEST(ComposeResults, TheReportListsTheQuestionsAsStartReadThemInTheBoxesShown) {
   auto state = std::make_unique<TestState>();
   state->CandidateName = "Ana";
   state->ComputerLabel = "PC7";
   state->QuestionCount = 2;
-  for (int q = 1; q <= 2; ++q) state->TestPlan[q] = {q, {0, 1, 2, 3, 4}};
-  const ComposedResults results = ComposeResults(*state, {2024, 12, 14, 6}, table);
+  state->TestPlan[1] = {17, {0, 2, 3, 1, 4}};
+  state->TestPlan[2] = {5, {0, 1, 2, 3, 4}};
+  state->PlanQuestions.resize(3);
+  state->PlanQuestions[1] = {" Which planets have rings?\r\n",
+                             {"", "Mercury", "Saturn", "Mars", "Jupiter"},
+                             {false, false, true, false, true}};
+  state->PlanQuestions[2] = {"Line one\r\nline two", {"", "9", "7", "15", ""}, {}};
+  state->CorrectMarks[1] = {false, true, false, false, true};
+  state->GivenMarks[1] = {false, true, false, false, true};
+  state->GivenMarks[2] = {false, true, false, false, false};
+  const ComposedResults results = ComposeResults(*state, {2024, 12, 14, 6});
   EXPECT_EQ(results.report_name_stem, kStem);
-  EXPECT_NE(results.report.find("Q:2  (2 in DB) Question 2\r\nA1 F:F  2.1\r\nA2 F:F  2.2\r\n"
-                                "A3 F:F  \r\nA4 F:F  2.4\r\n \r\n"),
+  EXPECT_NE(results.report.find(" \r\nQ:1  (17 in DB) Which planets have rings?\r\n"
+                                "A1 T:T  Saturn\r\nA2 F:F  Mars\r\nA3 F:F  Mercury\r\n"
+                                "A4 T:T  Jupiter\r\n \r\n"
+                                "Q:2  (5 in DB) Line one\r\nline two\r\nA1 F:T ******* 9\r\n"
+                                "A2 F:F  7\r\nA3 F:F  15\r\nA4 F:F  \r\n \r\n"),
             std::string::npos)
       << results.report;
-  ASSERT_EQ(results.unreadable_texts.size(), 1u);
-  EXPECT_EQ(results.unreadable_texts[0],
-            "record 2, field Answer3: Could not convert variant of type (Null) into type "
-            "(String)");
+  // A plan without the questions read (no test ran) lists its rows with empty texts.
+  state->PlanQuestions.clear();
+  EXPECT_NE(ComposeResults(*state, {2024, 12, 14, 6})
+                .report.find("Q:2  (5 in DB) \r\nA1 F:T ******* \r\n"),
+            std::string::npos);
   SaveOutcome written;
   written.log.path = "/data/zresults.txt";
   written.report.path = "/data/r.txt";
-  EXPECT_EQ(ResultsProblemMessage(results, written),
-            "The report shows this text empty, it could not be read: record 2, field Answer3: "
-            "Could not convert variant of type (Null) into type (String)\n"
-            "The results log block was added to /data/zresults.txt.\n"
-            "The report was written to /data/r.txt.\n");
+  EXPECT_EQ(ResultsProblemMessage(results, written), std::nullopt);
 }
 
 }  // namespace
