@@ -33,9 +33,9 @@ echo "== the window tests and the statistics under ThreadSanitizer"
 # Qt makes are left out).
 CXX=clang++ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVIK_WERROR=ON \
   -DZORVIK_BENCH=OFF -DZORVIK_SANITIZE=thread
-cmake --build build-tsan -j "$jobs" --target app_logic_tests app_window_tests dbview_test \
+cmake --build build-tsan -j "$jobs" --target app_handler_tests app_window_tests dbview_test \
   bank_stats_test
-for tests in app/app_logic_tests app/app_window_tests dbview/dbview_test \
+for tests in app/app_handler_tests app/app_window_tests dbview/dbview_test \
   tools/bank/bank_stats_test; do
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan-qt.supp" \
     "build-tsan/tests/$tests"
