@@ -183,6 +183,30 @@ class BlockReader {
   std::size_t place_ = 0;  // the line of the block (0 to 11) that comes next
 };
 
+bool SkipDigits(std::string_view& text) {
+  std::size_t digits = 0;
+  while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
+  text.remove_prefix(digits);
+  return digits > 0;
+}
+
+template <std::size_t N>
+bool SkipOneOf(std::string_view& text, const std::array<std::string_view, N>& words) {
+  for (std::string_view word : words) {
+    if (text.starts_with(word) && text.substr(word.size()).starts_with('-')) {
+      text.remove_prefix(word.size() + 1);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool SkipDash(std::string_view& text) {
+  if (!text.starts_with('-')) return false;
+  text.remove_prefix(1);
+  return true;
+}
+
 }  // namespace
 
 std::array<std::string*, kSummaryLines> AllValues(SummaryValues& values) {
@@ -287,6 +311,15 @@ std::optional<std::int64_t> ParseElapsedText(std::string_view text) {
       text.substr(seconds_start, text.size() - kSecondUnit.size() - seconds_start));
   if (!hours || !minutes || !seconds) return std::nullopt;
   return std::int64_t{3600} * *hours + std::int64_t{60} * *minutes + *seconds;
+}
+
+bool IsReportFileName(std::string_view name) {
+  constexpr std::string_view kExtension = ".txt";
+  if (!name.ends_with(kExtension)) return false;
+  name.remove_suffix(kExtension.size());
+  // After the weekday: "-", the candidate's name, "-", the workstation label.
+  return SkipDigits(name) && SkipDash(name) && SkipOneOf(name, kMonthNames) && SkipDigits(name) &&
+         SkipDash(name) && SkipOneOf(name, kDayNames) && name.find('-') != std::string_view::npos;
 }
 
 void ReadLog(std::string_view text, SummaryValues& values, LogReader& reader) {

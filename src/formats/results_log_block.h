@@ -105,6 +105,11 @@ std::optional<ReadDate> ParseDateText(std::string_view text);
 // The seconds of a time line: "1ч : 2м : 5с" gives 3725.
 std::optional<std::int64_t> ParseElapsedText(std::string_view text);
 
+// Whether a file name is one the program gives a report: year-month-day-weekday-name-label.txt
+// with the month and the weekday spelled in full ("2024-december-14-saturday-Ana-PC7.txt",
+// also "...-2.txt" for a later report of the same name).
+bool IsReportFileName(std::string_view name);
+
 // What reading a results log finds, in the order of the log.
 class LogReader {
  public:

@@ -319,8 +319,8 @@ std::filesystem::path MemoPathOf(const std::filesystem::path& table) {
 
 int RunBuild(const BuildOptions& options, std::ostream& out, std::ostream& err) {
   try {
-    RefuseOutputThatIsAnInput(options.bank, options.sources);
-    RefuseOutputThatIsAnInput(MemoPathOf(options.bank), options.sources);
+    RefuseProtectedOutput(options.bank, options.sources, Replaceable::kBankFiles);
+    RefuseProtectedOutput(MemoPathOf(options.bank), options.sources, Replaceable::kBankFiles);
   } catch (const OutputError& error) {
     err << Located(error.File(), 0, "error: " + error.Message()) << '\n';
     return 1;
@@ -358,7 +358,8 @@ int RunBuild(const BuildOptions& options, std::ostream& out, std::ostream& err) 
   const std::filesystem::path memo_path = MemoPathOf(options.bank);
   try {
     CreateOutputFolder(options.bank);
-    WriteOutputFiles({{memo_path, AsChars(memo_bytes)}, {options.bank, AsChars(table_bytes)}});
+    WriteOutputFiles({{memo_path, AsChars(memo_bytes)}, {options.bank, AsChars(table_bytes)}},
+                     options.sources, Replaceable::kBankFiles);
   } catch (const OutputError& error) {
     err << Located(error.File(), 0, "error: " + error.Message()) << '\n';
     return 1;

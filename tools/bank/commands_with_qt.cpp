@@ -43,8 +43,10 @@ SettingsOptions SettingsOptionsOf(const ParsedOptions& parsed) {
     if (!letter) throw UsageError("unknown scale " + word + ": use 5, 10 or percent");
     options.scale = *letter;
   }
-  if (given("--instructions"))
-    options.instructions = ReadInstructionsFile(*parsed.Value("--instructions"));
+  if (given("--instructions")) {
+    options.instructions_file = *parsed.Value("--instructions");
+    options.instructions = ReadInstructionsFile(*options.instructions_file);
+  }
   return options;
 }
 

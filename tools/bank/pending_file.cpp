@@ -25,7 +25,7 @@ PendingFile::~PendingFile() = default;
 
 void PendingFile::Write(std::string_view bytes) {
   QSaveFile& file = state_->file;
-  if (!file.open(QIODevice::WriteOnly)) {
+  if (!file.isOpen() && !file.open(QIODevice::WriteOnly)) {
     state_->Fail("cannot create a file in " + FolderOf(state_->target));
   }
   if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=

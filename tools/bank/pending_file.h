@@ -24,7 +24,7 @@ class PendingFile {
   PendingFile(const PendingFile&) = delete;
   PendingFile& operator=(const PendingFile&) = delete;
 
-  // The whole file; throws OutputError naming the target.
+  // The next bytes of the file; throws OutputError naming the target.
   void Write(std::string_view bytes);
   // Flushes the file to disk and renames it over the target; throws OutputError.
   void Commit();

@@ -11,7 +11,7 @@ int RunResults(const std::filesystem::path& log, const std::optional<std::filesy
                std::ostream& out, std::ostream& err) {
   const std::string log_name = platform::Utf8Path(log);
   try {
-    if (csv) RefuseOutputThatIsAnInput(*csv, {log});
+    if (csv) RefuseProtectedOutput(*csv, {log});
     // Rows go straight into the CSV text: memory follows the log's size, not its line count.
     std::string csv_text = ResultsCsvHeader();
     std::size_t rows = 0;
@@ -28,7 +28,7 @@ int RunResults(const std::filesystem::path& log, const std::optional<std::filesy
       out << csv_text;
       return 0;
     }
-    WriteOutputFiles({{*csv, csv_text}});
+    WriteOutputFiles({{*csv, csv_text}}, {log});
     out << "wrote " << platform::Utf8Path(*csv) << ": " << rows << (rows == 1 ? " row" : " rows")
         << '\n';
     return 0;

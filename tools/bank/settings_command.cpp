@@ -313,7 +313,11 @@ int RunSettings(const SettingsOptions& options, const std::optional<std::filesys
       out << bytes;
       return 0;
     }
-    WriteOutputFiles({{*output, bytes}});
+    // The bank is named as the program finds it, beside the settings file, or as given.
+    std::vector<std::filesystem::path> inputs = {options.bank,
+                                                 output->parent_path() / options.bank};
+    if (options.instructions_file) inputs.push_back(*options.instructions_file);
+    WriteOutputFiles({{*output, bytes}}, inputs);
     out << "wrote " << output->string() << '\n';
     return 0;
   } catch (const SettingsError& error) {

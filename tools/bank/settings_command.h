@@ -26,6 +26,7 @@ struct SettingsOptions {
   char scale = 't';                     // line 8: t 5-point, f 10-point, p percent
   std::int32_t first_record = 1;        // line 9
   std::string instructions;             // after line 11, line ends made CR LF
+  std::optional<std::filesystem::path> instructions_file;  // where they were read, an input
 };
 
 class SettingsError : public std::runtime_error {

@@ -2,6 +2,7 @@
 
 #include "bank/output_file.h"
 #include "bank/stats_page.h"
+#include "formats/results_log_block.h"
 
 namespace bank {
 namespace {
@@ -75,7 +76,7 @@ int RunStats(const StatsOptions& options, std::ostream& out, std::ostream& err) 
     files.push_back({*options.csv, csv});
   }
   try {
-    WriteOutputFiles(files);
+    WriteOutputFiles(files, {options.folder / formats::results_log::kFileName});
   } catch (const OutputError& error) {
     err << kPrefix << "error: " << error.what() << '\n';
     return 1;

@@ -344,30 +344,6 @@ class ReportReader {
   bool is_question_line_ = false;
 };
 
-bool SkipDigits(std::string_view& text) {
-  std::size_t digits = 0;
-  while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
-  text.remove_prefix(digits);
-  return digits > 0;
-}
-
-template <std::size_t N>
-bool SkipOneOf(std::string_view& text, const std::array<std::string_view, N>& words) {
-  for (std::string_view word : words) {
-    if (text.starts_with(word) && text.substr(word.size()).starts_with('-')) {
-      text.remove_prefix(word.size() + 1);
-      return true;
-    }
-  }
-  return false;
-}
-
-bool SkipDash(std::string_view& text) {
-  if (!text.starts_with('-')) return false;
-  text.remove_prefix(1);
-  return true;
-}
-
 }  // namespace
 
 void AppendMatchKey(const TestSummary& summary, std::string& out) {
@@ -400,16 +376,6 @@ std::optional<CandidateReport> ReadCandidateReport(std::string_view bytes, Repor
   CandidateReport report;
   if (!ReadCandidateReport(bytes, report, fault)) return std::nullopt;
   return report;
-}
-
-bool IsReportFileName(std::string_view name) {
-  constexpr std::string_view kExtension = ".txt";
-  if (!name.ends_with(kExtension)) return false;
-  name.remove_suffix(kExtension.size());
-  // After the weekday: "-", the candidate's name, "-", the workstation label.
-  return SkipDigits(name) && SkipDash(name) && SkipOneOf(name, results_log::kMonthNames) &&
-         SkipDigits(name) && SkipDash(name) && SkipOneOf(name, results_log::kDayNames) &&
-         name.find('-') != std::string_view::npos;
 }
 
 }  // namespace bank

@@ -71,9 +71,6 @@ std::optional<CandidateReport> ReadCandidateReport(std::string_view bytes, Repor
 // (the values in `report` are then of no use).
 bool ReadCandidateReport(std::string_view bytes, CandidateReport& report, ReportFault& fault);
 
-// Whether a file name is one the program gives a report: year-month-day-weekday-name-label.txt
-// with the month and the weekday spelled in full ("2024-december-14-saturday-Ana-PC7.txt",
-// also "...-2.txt" for a later report of the same name).
-bool IsReportFileName(std::string_view name);
+using formats::results_log::IsReportFileName;
 
 }  // namespace bank

@@ -17,18 +17,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr bank::Replaceable kBank = bank::Replaceable::kBankFiles;
+
 TEST(OutputFileTest, AGroupReplacesEveryTargetOrNone) {
   TempFolder folder;
   const fs::path memo = folder.Write("bank.dbt", "old memo");
   const fs::path table = folder.Write("bank.dbf", "old table");
-  bank::WriteOutputFiles({{memo, "new memo"}, {table, "new table"}});
+  bank::WriteOutputFiles({{memo, "new memo"}, {table, "new table"}}, {}, kBank);
   EXPECT_EQ(ReadFile(memo.string()), "new memo");
   EXPECT_EQ(ReadFile(table.string()), "new table");
 
   // The second file cannot be written: the first target stays as it was, and nothing is left.
   const fs::path unwritable = folder / "missing folder" / "bank.dbf";
   try {
-    bank::WriteOutputFiles({{memo, "newer memo"}, {unwritable, "newer table"}});
+    bank::WriteOutputFiles({{memo, "newer memo"}, {unwritable, "newer table"}}, {}, kBank);
     ADD_FAILURE() << "no error";
   } catch (const bank::OutputError& error) {
     EXPECT_EQ(error.File(), unwritable.string());
