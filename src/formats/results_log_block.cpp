@@ -1,8 +1,10 @@
 #include "formats/results_log_block.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
+#include <memory>
 
-#include "formats/byte_finder.h"
 #include "formats/text.h"
 
 namespace formats::results_log {
@@ -121,66 +123,218 @@ class StrayRun {
   int last_ = 0;
 };
 
+// One line of a log, without its line end.
+struct LogLine {
+  std::string_view text;  // empty for an overlong line
+  bool overlong = false;  // longer than kMaxLineBytes: its bytes are not kept
+  bool unended = false;   // the last line of the log, without its line end
+};
+
+// The lines of a log, read from its source into a buffer that holds a whole line; a line longer
+// than that is passed over, for all but its last byte (which may be the CR of its CR LF).
+class LogLines {
+ public:
+  explicit LogLines(const LogSource& source)
+      : source_(source), buffer_(std::make_unique<char[]>(kCapacity)) {}
+
+  // The next line; false after the last.
+  bool Next(LogLine& line) {
+    if (!started_) SkipByteOrderMark();
+    for (std::size_t searched = start_;;) {
+      if (const std::optional<LineEnd> found = FindLineEnd(searched)) {
+        line = {Text(found->at), skipping_, false};
+        start_ = found->at + found->size;
+        skipping_ = false;
+        return true;
+      }
+      if (at_end_) return LastLine(line);
+      MakeRoom(searched);
+      Read();
+    }
+  }
+
+ private:
+  // The line and its CR LF; a line longer than this is overlong.
+  static constexpr std::size_t kCapacity = kMaxLineBytes + 2;
+  static constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+  // How the log's lines end, known from its first line end.
+  enum class Ends { kNotYet, kCrLf, kAny };
+  struct LineEnd {
+    std::size_t at;    // where the line's text ends
+    std::size_t size;  // of the line end
+  };
+
+  std::string_view Text(std::size_t end) const {
+    return skipping_ ? std::string_view() : std::string_view(buffer_.get() + start_, end - start_);
+  }
+
+  void SkipByteOrderMark() {
+    started_ = true;
+    while (end_ < kByteOrderMark.size() && !at_end_) Read();
+    if (std::string_view(buffer_.get(), end_).starts_with(kByteOrderMark)) {
+      start_ = kByteOrderMark.size();
+    }
+  }
+
+  // The first line end at or after `searched` (which is moved on past the bytes looked at);
+  // nullopt when the bytes read hold none yet, or end with a CR whose next byte decides.
+  std::optional<LineEnd> FindLineEnd(std::size_t& searched) {
+    const char* bytes = buffer_.get();
+    if (ends_ == Ends::kCrLf) {
+      // A line feed ends a line only after a CR of the same line.
+      while (searched < end_) {
+        const void* feed = std::memchr(bytes + searched, '\n', end_ - searched);
+        if (feed == nullptr) break;
+        const auto at = static_cast<std::size_t>(static_cast<const char*>(feed) - bytes);
+        searched = at + 1;
+        if (at > start_ && bytes[at - 1] == '\r') return LineEnd{at - 1, 2};
+      }
+      searched = end_;
+      return std::nullopt;
+    }
+    for (; searched < end_; ++searched) {
+      const char byte = bytes[searched];
+      if (byte == '\n') return Decided(Ends::kAny, LineEnd{searched, 1});
+      if (byte != '\r') continue;
+      if (searched + 1 == end_ && !at_end_) return std::nullopt;  // the next byte decides
+      const bool crlf = searched + 1 < end_ && bytes[searched + 1] == '\n';
+      return Decided(crlf ? Ends::kCrLf : Ends::kAny, LineEnd{searched, crlf ? 2u : 1u});
+    }
+    return std::nullopt;
+  }
+
+  std::optional<LineEnd> Decided(Ends ends, LineEnd found) {
+    if (ends_ == Ends::kNotYet) ends_ = ends;
+    return found;
+  }
+
+  bool LastLine(LogLine& line) {
+    if (finished_ || (start_ == end_ && !skipping_)) return false;
+    finished_ = true;
+    line = {Text(end_), skipping_, true};
+    // Cut off between the CR and the LF of its line end: the line itself is whole.
+    if (line.text.ends_with('\r')) {
+      line.text.remove_suffix(1);
+      line.unended = false;
+    }
+    start_ = end_;
+    return true;
+  }
+
+  // Moves the line begun to the front of the buffer; of a line that fills it, keeps only the
+  // last byte.
+  void MakeRoom(std::size_t& searched) {
+    if (start_ > 0) {
+      std::memmove(buffer_.get(), buffer_.get() + start_, end_ - start_);
+      searched -= start_;
+      end_ -= start_;
+      start_ = 0;
+    }
+    if (end_ == kCapacity) {
+      skipping_ = true;
+      buffer_[0] = buffer_[end_ - 1];
+      end_ = 1;
+      searched = 0;
+    }
+  }
+
+  void Read() {
+    const std::size_t got = source_(buffer_.get() + end_, kCapacity - end_);
+    if (got == 0) at_end_ = true;
+    end_ += got;
+  }
+
+  const LogSource& source_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t start_ = 0;  // of the next line
+  std::size_t end_ = 0;    // of the bytes read
+  Ends ends_ = Ends::kNotYet;
+  bool started_ = false;
+  bool at_end_ = false;    // the source has no more bytes
+  bool skipping_ = false;  // the line begun is overlong
+  bool finished_ = false;  // the last line is handed out
+};
+
 // Reads the lines of a log into the values of one block at a time.
 class BlockReader {
  public:
   BlockReader(SummaryValues& values, LogReader& reader)
       : reader_(reader), stray_(reader), values_(values) {}
 
-  void ReadLine(std::string_view line, int number) {
+  void ReadLine(const LogLine& line, int number) {
+    last_line_ = number;
     if (place_ == 0) return StartBlock(line, number);
-    if (place_ == 1 && !line.starts_with(kLogPrefixes[1])) {
+    if (place_ == 1 && !Fits(line, 1)) {
       // A name line with no grade after it starts no block.
       stray_.Note(first_line_);
       place_ = 0;
-      if (line == kBlockEnd) return stray_.Note(number);
+      if (IsBlockEnd(line)) return stray_.Note(number);
       return StartBlock(line, number);
     }
     if (place_ == 1) stray_.Flush();
     if (place_ == kSummaryLines - 1) {
-      if (line == kBlockEnd) {
-        reader_.Block(values_, first_line_, true);
-        place_ = 0;
+      if (IsBlockEnd(line)) {
+        Hand(number, true);
         return;
       }
-      CutShort();
+      Hand(number - 1, false);
       return StartBlock(line, number);
     }
-    if (line == kBlockEnd) return CutShort();
-    if (!line.starts_with(kLogPrefixes[place_])) {
+    if (IsBlockEnd(line)) return Hand(number, false);
+    if (!Fits(line, place_)) {
       // The line belongs to no place here: a block was cut short and the next one starts.
-      CutShort();
+      Hand(number - 1, false);
       return StartBlock(line, number);
     }
-    SetLineValue(values_, place_, line.substr(kLogPrefixes[place_].size()));
+    const std::string_view value = line.text.substr(kLogPrefixes[place_].size());
+    if (place_ == 3 && value.find(kPossibleSeparator) == std::string_view::npos) {
+      damage_ = "its line 4 holds no \"from possible:\"";
+    }
+    SetLineValue(values_, place_, value);
     ++place_;
   }
 
   void Finish() {
     if (place_ == 1) stray_.Note(first_line_);
-    if (place_ > 1) CutShort();
+    if (place_ > 1) Hand(last_line_, false);
     stray_.Flush();
   }
 
  private:
-  void StartBlock(std::string_view name, int number) {
+  static bool IsBlockEnd(const LogLine& line) { return !line.overlong && line.text == kBlockEnd; }
+  static bool Fits(const LogLine& line, std::size_t place) {
+    return !line.overlong && line.text.starts_with(kLogPrefixes[place]);
+  }
+
+  void StartBlock(const LogLine& line, int number) {
     // Emptied rather than replaced: the texts keep their memory from block to block.
     for (std::string* value : AllValues(values_)) value->clear();
-    values_.name = name;
+    values_.name = line.text;
+    damage_ = {};
+    if (line.overlong) {
+      damage_ = "its name line is longer than 65536 bytes";
+    } else if (FindControlCharacter(line.text)) {
+      damage_ = "its name holds a control character (a line break, say)";
+    }
     first_line_ = number;
     place_ = 1;
   }
 
-  void CutShort() {
-    reader_.Block(values_, first_line_, false);
+  // Hands on the block that ends at line `last`.
+  void Hand(int last, bool complete) {
     place_ = 0;
+    if (damage_.empty()) return reader_.Block(values_, first_line_, complete);
+    reader_.DamagedBlock(first_line_, last, damage_);
   }
 
   LogReader& reader_;
   StrayRun stray_;
   SummaryValues& values_;
   int first_line_ = 0;
-  std::size_t place_ = 0;  // the line of the block (0 to 11) that comes next
+  int last_line_ = 0;
+  std::size_t place_ = 0;    // the line of the block (0 to 11) that comes next
+  std::string_view damage_;  // why the block begun does not read as the program writes it
 };
 
 bool SkipDigits(std::string_view& text) {
@@ -322,21 +476,26 @@ bool IsReportFileName(std::string_view name) {
          SkipDash(name) && SkipOneOf(name, kDayNames) && name.find('-') != std::string_view::npos;
 }
 
-void ReadLog(std::string_view text, SummaryValues& values, LogReader& reader) {
+void ReadLog(const LogSource& source, SummaryValues& values, LogReader& reader) {
   BlockReader blocks(values, reader);
-  ByteFinder<'\r', '\n'> line_ends(text);
+  LogLines lines(source);
   int number = 1;
-  for (std::size_t start = 0; start < text.size();) {
-    const std::size_t end = line_ends.Next(start);
-    if (end == std::string_view::npos) {
-      if (text.substr(start) == kBlockEnd) blocks.ReadLine(text.substr(start), number);
-      break;
-    }
-    blocks.ReadLine(text.substr(start, end - start), number++);
-    const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
-    start = end + (crlf ? 2 : 1);
+  for (LogLine line; lines.Next(line);) {
+    if (line.unended && (line.overlong || line.text != kBlockEnd)) break;
+    blocks.ReadLine(line, number++);
   }
   blocks.Finish();
+}
+
+void ReadLog(std::string_view text, SummaryValues& values, LogReader& reader) {
+  ReadLog(
+      [&text](char* buffer, std::size_t room) {
+        const std::size_t size = std::min(room, text.size());
+        if (size > 0) std::memcpy(buffer, text.data(), size);
+        text.remove_prefix(size);
+        return size;
+      },
+      values, reader);
 }
 
 void ReadLog(std::string_view text, LogReader& reader) {

@@ -23,6 +23,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -118,18 +119,38 @@ class LogReader {
   // of the log, or where a line does not fit its place, which then starts the next block), and
   // then the values of the missing lines are empty.
   virtual void Block(const SummaryValues& values, int first_line, bool complete) = 0;
+  // Lines `first` to `last` that have the shape of a block, or of its start, but not the
+  // program's writing (`reason` says what): a name holding a control character, which the
+  // program writes as a blank (an older one wrote it as typed, and with line breaks a candidate
+  // could paste a block of their own into the name), a line longer than kMaxLineBytes, a line 4
+  // without its separator. Their values are not handed on: such a block counts as no test.
+  virtual void DamagedBlock(int first, int last, std::string_view reason) = 0;
   // Lines `first` to `last` that start no block (a name line without its grade line, blank
   // lines): one call per run of them.
   virtual void StrayLines(int first, int last) = 0;
 };
 
-// Reads every block of a log, one at a time, so that memory stays that of one block. A line ends
-// at CR LF, LF or CR; a last line without its end was cut off while being written and counts
-// only when it is a whole block end.
-void ReadLog(std::string_view text, LogReader& reader);
-// The same, each block read into `values` (emptied first, its texts' memory kept), which are
-// those handed to reader.Block: a reader that hands on the values in a row of its own reads
-// them straight into the row.
+// The longest line that a block may hold: a name of 10,000 characters fits several times over.
+// A longer line is not kept in memory; its block is damaged.
+inline constexpr std::size_t kMaxLineBytes = 64 * 1024;
+
+// Where the bytes of a log come from, a piece at a time: writes up to `room` bytes at `buffer` and
+// returns how many; 0 at the end of the log. What it throws passes out of ReadLog.
+using LogSource = std::function<std::size_t(char* buffer, std::size_t room)>;
+
+// Reads every block of a log, one at a time, in memory of one block and a buffer of about two
+// lines whatever the size of the log. The program ends every line with CR LF: in a log whose
+// first line ends so, a line ends there only, and a lone LF or CR belongs to the line (to a name
+// typed with one, whose block is then damaged). A log whose first line ends with LF or CR alone
+// was converted by an editor: its lines end at CR LF, LF or CR. A UTF-8 byte order mark in front
+// (an editor's too) is skipped. A last line without its end was cut off while being written and
+// counts only when it is a whole block end, or when only the LF of its CR LF is missing.
+// Each block is read into `values` (emptied first, its texts' memory kept), which are those
+// handed to reader.Block: a reader that hands on the values in a row of its own reads them
+// straight into the row.
+void ReadLog(const LogSource& source, SummaryValues& values, LogReader& reader);
+// The same over a log in memory.
 void ReadLog(std::string_view text, SummaryValues& values, LogReader& reader);
+void ReadLog(std::string_view text, LogReader& reader);
 
 }  // namespace formats::results_log

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,10 +28,18 @@ class Recorder : public LogReader {
   void Block(const SummaryValues& values, int first_line, bool complete) override {
     blocks.push_back({values, first_line, complete});
   }
+  void DamagedBlock(int first, int last, std::string_view reason) override {
+    damaged.push_back({first, last, std::string(reason)});
+  }
   void StrayLines(int first, int last) override { stray.emplace_back(first, last); }
 
   std::vector<FoundBlock> blocks;
   std::vector<std::pair<int, int>> stray;
+  struct Damaged {
+    int first, last;
+    std::string reason;
+  };
+  std::vector<Damaged> damaged;
 };
 
 Recorder Read(std::string_view log) {
@@ -247,6 +256,91 @@ TEST(ResultsLogBlock, AControlCharacterInAValueIsWrittenAsABlank) {
     EXPECT_TRUE(summary.starts_with(c.written_name +
                                     "\r\nGrade: 3.1\r\nComputer: " + c.written_computer + "\r\n"))
         << summary;
+  }
+}
+
+// An editor's byte order mark in front of the log is no part of the first name.
+TEST(ResultsLogBlock, AByteOrderMarkInFrontIsSkipped) {
+  const Recorder found = Read("\xEF\xBB\xBF" + LogBlockOf(kTests[0]) + LogBlockOf(kTests[1]));
+  EXPECT_TRUE(found.stray.empty());
+  ASSERT_EQ(found.blocks.size(), 2u);
+  EXPECT_EQ(found.blocks[0].values.name, "Ana");
+  EXPECT_TRUE(found.blocks[0].complete);
+}
+
+// A name holding a control character is not as the program writes it (it writes a blank for
+// one): the block is damaged and hands on no values. In a log of CR LF line ends, a line break
+// pasted into the name stays in the name line, so a whole block pasted there, as an older
+// program let a candidate do, is no block of its own.
+TEST(ResultsLogBlock, ANameWithAControlCharacterMakesItsBlockDamaged) {
+  std::string pasted = LogBlockOf(kTests[0]);
+  for (std::size_t at; (at = pasted.find(kLineEnd)) != std::string::npos;) {
+    pasted.replace(at, kLineEnd.size(), "\n");  // a clipboard's line ends
+  }
+  const std::string names[] = {
+      pasted + "Mallory", "Ana\nBo",       "Ana\rBo", std::string("A\0b", 3), "A\x1B[31mb", "A\x7F",
+      "A\xC2\x85",        "A\xE2\x80\xA8", "A\tb"};
+  // The program writes each control character as a blank: the older one wrote the name as typed.
+  const std::string written = LogBlockOf(kTests[1]);
+  const std::string after_name = written.substr(written.find(kLineEnd));
+  for (const std::string& name : names) {
+    SCOPED_TRACE(testing::PrintToString(name));
+    const std::string log = LogBlockOf(kTests[0]) + name + after_name + LogBlockOf(kTests[0]);
+    const Recorder found = Read(log);
+    ASSERT_EQ(found.blocks.size(), 2u);
+    EXPECT_EQ(found.blocks[0].first_line, 1);
+    EXPECT_EQ(found.blocks[1].first_line, 25);
+    ASSERT_EQ(found.damaged.size(), 1u);
+    EXPECT_EQ(found.damaged[0].first, 13);
+    EXPECT_EQ(found.damaged[0].last, 24);
+    EXPECT_NE(found.damaged[0].reason.find("control character"), std::string::npos);
+    EXPECT_TRUE(found.stray.empty());
+  }
+}
+
+// A line longer than the reader keeps is passed over whatever its length, a gigabyte of NULs
+// included: as a name it makes its block damaged, elsewhere it is a stray line.
+TEST(ResultsLogBlock, AnOverlongLineIsPassedOver) {
+  const std::string block = LogBlockOf(kTests[0]);
+  const std::string overlong(3 * kMaxLineBytes + 5, 'x');
+  const Recorder found = Read(block + overlong + "\r\n" + overlong + "\r\n" +
+                              block.substr(block.find(kLineEnd) + 2) + block);
+  ASSERT_EQ(found.blocks.size(), 2u);
+  EXPECT_EQ(found.blocks[1].first_line, 26);
+  ExpectValues(found.blocks[1].values, kTests[0].expected);
+  EXPECT_EQ(found.stray, (std::vector<std::pair<int, int>>{{13, 13}}));
+  ASSERT_EQ(found.damaged.size(), 1u);
+  EXPECT_EQ(found.damaged[0].first, 14);
+  EXPECT_EQ(found.damaged[0].last, 25);
+}
+
+// The log read from a source that gives a few bytes at a time, its CR LF split anywhere, reads as
+// the log read whole.
+TEST(ResultsLogBlock, ALogReadPieceByPieceReadsAsAWhole) {
+  std::string log;
+  for (int i = 0; i < 2000; ++i) log += LogBlockOf(kTests[i % 2]);
+  log += "\r\nstray\r\n" + LogBlockOf(kTests[0]).substr(0, 100);
+  const Recorder whole = Read(log);
+  for (const std::size_t piece : {1u, 7u, 4096u, 65537u}) {
+    SCOPED_TRACE(piece);
+    std::string_view rest = log;
+    Recorder found;
+    SummaryValues values;
+    ReadLog(
+        [&](char* buffer, std::size_t room) {
+          const std::size_t size = std::min({room, piece, rest.size()});
+          rest.copy(buffer, size);
+          rest.remove_prefix(size);
+          return size;
+        },
+        values, found);
+    ASSERT_EQ(found.blocks.size(), whole.blocks.size());
+    EXPECT_EQ(found.stray, whole.stray);
+    for (std::size_t i = 0; i < found.blocks.size(); ++i) {
+      EXPECT_EQ(found.blocks[i].first_line, whole.blocks[i].first_line);
+      EXPECT_EQ(found.blocks[i].complete, whole.blocks[i].complete);
+      ExpectValues(found.blocks[i].values, whole.blocks[i].values);
+    }
   }
 }
 

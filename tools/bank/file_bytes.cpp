@@ -32,4 +32,22 @@ std::string ReadFileBytes(const std::filesystem::path& path) {
   return bytes;
 }
 
+InputFile::InputFile(const std::filesystem::path& path) : name_(platform::Utf8Path(path)) {
+  std::error_code error;
+  file_ = platform::File::Open(name_, platform::OpenMode::kRead, error);
+  if (error == std::errc::is_a_directory) {
+    throw SourceError(name_, 0, "cannot read: it is a folder");
+  }
+  if (error == std::errc::invalid_argument) {
+    throw SourceError(name_, 0, "cannot read: it is not a regular file");
+  }
+  if (error) throw SourceError(name_, 0, "cannot read: " + error.message());
+}
+
+std::size_t InputFile::Read(char* buffer, std::size_t room) {
+  const platform::ReadResult got = file_.Read(buffer, room);
+  if (got.error) throw SourceError(name_, 0, "cannot read: " + got.error.message());
+  return got.bytes;
+}
+
 }  // namespace bank

@@ -23,7 +23,7 @@ namespace results_log = formats::results_log;
 constexpr std::string_view kPendingResultsLine = "zorvikan pending results\r\n";
 // The first bytes read of an existing output to tell what it is: a summary's first three lines,
 // a name of 10,000 characters included.
-constexpr std::size_t kFirstBytes = 192 * 1024;
+constexpr std::size_t kFirstBytes = 3 * results_log::kMaxLineBytes;
 
 bool HasExtension(const fs::path& path, std::string_view extension) {
   return formats::EqualsIgnoringAsciiCase(platform::Utf8Path(path.extension()), extension);

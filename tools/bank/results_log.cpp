@@ -4,7 +4,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <new>
 #include <string>
+
+#include "bank/file_bytes.h"
 
 namespace bank {
 namespace {
@@ -25,6 +28,7 @@ class RowReader : public results_log::LogReader {
       : on_row_(on_row), on_warning_(on_warning) {}
 
   void Read(std::string_view text) { results_log::ReadLog(text, row_, *this); }
+  void Read(const results_log::LogSource& source) { results_log::ReadLog(source, row_, *this); }
 
   // The values are those of row_: each block is read straight into the row.
   void Block(const results_log::SummaryValues& values, int first_line, bool complete) override {
@@ -35,6 +39,18 @@ class RowReader : public results_log::LogReader {
     }
     row_.line = first_line;
     row_.complete = complete;
+    row_.damaged = false;
+    on_row_(row_);
+  }
+
+  void DamagedBlock(int first, int last, std::string_view reason) override {
+    on_warning_({first, "lines " + std::to_string(first) + " to " + std::to_string(last) +
+                            " are a damaged results block, not as the program writes it (" +
+                            std::string(reason) + "); it counts as no test"});
+    for (std::string* value : formats::results_log::AllValues(row_)) value->clear();
+    row_.line = first;
+    row_.complete = false;
+    row_.damaged = true;
     on_row_(row_);
   }
 
@@ -124,6 +140,19 @@ void ReadResultsLog(std::string_view text, const std::function<void(const Result
   RowReader(on_row, on_warning).Read(text);
 }
 
+void ReadResultsLogFile(const std::filesystem::path& log,
+                        const std::function<void(const ResultsRow&)>& on_row,
+                        const std::function<void(const SourceWarning&)>& on_warning) {
+  InputFile file(log);
+  try {
+    RowReader(on_row, on_warning).Read([&file](char* buffer, std::size_t room) {
+      return file.Read(buffer, room);
+    });
+  } catch (const std::bad_alloc&) {
+    throw SourceError(file.Name(), 0, "not enough memory to read the results log");
+  }
+}
+
 std::vector<ResultsRow> ReadResultsLog(std::string_view text,
                                        std::vector<SourceWarning>& warnings) {
   std::vector<ResultsRow> rows;
@@ -140,6 +169,7 @@ std::string ResultsCsvHeader() {
 }
 
 void AppendResultsCsvRow(std::string& csv, const ResultsRow& row) {
+  if (row.damaged) return;
   const auto seconds = results_log::ParseElapsedText(row.time);
   const auto date = IsoDate(row.date);
   const std::string cells[] = {

@@ -2,6 +2,7 @@
 // one row per test for a spreadsheet. Its blocks are laid out in formats/results_log_block.h.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -16,15 +17,23 @@ namespace bank {
 struct ResultsRow : formats::results_log::SummaryValues {
   int line = 0;           // where the block starts
   bool complete = false;  // false: the block was cut short; the missing cells are empty
+  // Not as the program writes it: no test, and no row of the CSV; its values are empty.
+  bool damaged = false;
 };
 
 // Reads every block, handing each row to `on_row` as soon as it is read, so that memory stays
 // that of one row whatever the log holds. A block cut short (at the end of the file, or where a
 // line does not fit its place, which then starts the next block) becomes a row with what it has and
-// a warning. Lines that start no block (a name line without its grade line, blank lines) give no
-// row and one warning per run of them.
+// a warning. A damaged block (formats/results_log_block.h) gives a warning and a row marked
+// damaged, which is no test. Lines that start no block (a name line without its grade line, blank
+// lines) give no row and one warning per run of them.
 void ReadResultsLog(std::string_view text, const std::function<void(const ResultsRow&)>& on_row,
                     const std::function<void(const SourceWarning&)>& on_warning);
+// The same from the file `log`, read a piece at a time. Throws SourceError naming the file when
+// it cannot be read, or when memory runs out (a row of the CSV that `on_row` builds included).
+void ReadResultsLogFile(const std::filesystem::path& log,
+                        const std::function<void(const ResultsRow&)>& on_row,
+                        const std::function<void(const SourceWarning&)>& on_warning);
 // All rows at once, for a small log.
 std::vector<ResultsRow> ReadResultsLog(std::string_view text, std::vector<SourceWarning>& warnings);
 
@@ -34,7 +43,8 @@ std::vector<ResultsRow> ReadResultsLog(std::string_view text, std::vector<Source
 // seconds. A text cell that a spreadsheet would take for a formula (starting with = + - @ or a tab)
 // gets a leading apostrophe.
 std::string ResultsCsv(const std::vector<ResultsRow>& rows);
-// The same a row at a time: the header row, then one line per row appended to `csv`.
+// The same a row at a time: the header row, then one line per row appended to `csv` (none for a
+// damaged row).
 std::string ResultsCsvHeader();
 void AppendResultsCsvRow(std::string& csv, const ResultsRow& row);
 

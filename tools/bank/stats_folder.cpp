@@ -234,15 +234,6 @@ class FolderReader {
                                 ": the numbers come from the reports alone");
       return;
     }
-    std::string bytes;
-    try {
-      bytes = ReadFileBytes(log);
-    } catch (const SourceError& failure) {
-      tally_.warnings.push_back(failure.what() +
-                                std::string(": the numbers come from the reports alone"));
-      return;
-    }
-    tally_.has_log = true;
     std::vector<std::string> bad_lines;  // the first few; a log of garbage has one per line
     std::size_t bad_blocks = 0;
     const auto on_row = [&](const ResultsRow& row) {
@@ -257,8 +248,18 @@ class FolderReader {
       Count(choice);
       log_tests_.Add(row, {row.table, *test, choice == Choice::kTaken});
     };
-    // The cut blocks are gathered here.
-    ReadResultsLog(bytes, on_row, [](const SourceWarning&) {});
+    // The cut and damaged blocks are gathered here.
+    try {
+      ReadResultsLogFile(log, on_row, [](const SourceWarning&) {});
+    } catch (const SourceError& failure) {
+      // What was read of it is forgotten.
+      log_tests_ = {};
+      tally_.log_blocks = tally_.other_banks = tally_.outside_dates = 0;
+      tally_.warnings.push_back(failure.what() +
+                                std::string(": the numbers come from the reports alone"));
+      return;
+    }
+    tally_.has_log = true;
     log_tests_.Index();
     if (bad_blocks > 0) {
       tally_.warnings.push_back(log.string() + ": " +

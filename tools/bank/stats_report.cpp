@@ -257,6 +257,12 @@ class ReportReader {
         std::string_view::npos) {
       Fail(4, "not a line of a report's summary");
     }
+    // As in the results log: the program writes no name with a control character.
+    if (formats::FindControlCharacter(lines[0])) {
+      Fail(1,
+           "its name holds a control character (a line break, say): not a report as the "
+           "program writes it");
+    }
     summary.name = lines[0];
     for (std::size_t place = 1; place < kSummaryLines - 1; ++place) {
       results_log::SetLineValue(summary, place, lines[place].substr(prefix(place).size()));

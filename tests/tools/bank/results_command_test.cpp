@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
-#include "bank/results_log.h"
 #include <fstream>
 
+#include "bank/results_log.h"
 #include "support/child_process.h"
 #include "tools/bank/bank_test_support.h"
 
@@ -146,6 +146,69 @@ TEST(ResultsCommandTest, ATwoMegabyteLogOfBlankLinesNeedsLittleMemory) {
   EXPECT_EQ(*seen, "0\nwrote " + csv_path + ": 0 rows\n" + log_path +
                        ":1: warning: lines 1 to 1000000 are no part of a results block; "
                        "skipped\n");
+}
+
+std::string AnaBlock(const std::string& name) {
+  return Block(name, "3.1", "6", "75.0", "0\xD1\x87 : 2\xD0\xBC : 5\xD1\x81",
+               "14 december 2024 saturday");
+}
+
+// A log saved by an editor with a byte order mark: the first candidate's name is as typed.
+TEST(ResultsCommandTest, AByteOrderMarkInFrontOfTheLogIsNoPartOfTheFirstName) {
+  TempFolder folder;
+  const std::string log_path =
+      folder.Write("zresults.txt", "\xEF\xBB\xBF" + AnaBlock("Cand0") + AnaBlock("Cand1")).string();
+  const CommandResult result = RunTool({"results", log_path});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_NE(result.out.find("\r\nCand0,3.1,5,PC7,"), std::string::npos) << result.out;
+  EXPECT_EQ(result.out.find("\xEF\xBB\xBF", 3), std::string::npos) << result.out;
+}
+
+// A block that a candidate pasted into the name box of an older program, with the clipboard's
+// line ends, followed by their own name: one damaged block named in a warning, and no row of
+// the pasted grade.
+TEST(ResultsCommandTest, ABlockPastedIntoANameIsNoRow) {
+  TempFolder folder;
+  std::string pasted = Block("Ana", "5.0", "8", "100.0", "0\xD1\x87 : 2\xD0\xBC : 5\xD1\x81",
+                             "14 december 2024 saturday");
+  for (std::size_t at; (at = pasted.find("\r\n")) != std::string::npos;)
+    pasted.replace(at, 2, "\n");
+  const std::string log_path =
+      folder.Write("zresults.txt", AnaBlock("Bo") + AnaBlock(pasted + "Mallory")).string();
+  const CommandResult result = RunTool({"results", log_path});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.err, log_path +
+                            ":13: warning: lines 13 to 24 are a damaged results block, not as the "
+                            "program writes it (its name holds a control character (a line break, "
+                            "say)); it counts as no test\n");
+  EXPECT_NE(result.out.find("\r\nBo,3.1,"), std::string::npos) << result.out;
+  EXPECT_EQ(result.out.find("Ana"), std::string::npos) << result.out;
+  EXPECT_EQ(result.out.find("Mallory"), std::string::npos) << result.out;
+}
+
+// A gigabyte of NULs between two blocks (a sparse file, as a disk that filled up can leave one)
+// is read in the memory of a block, under an address space limit far below the log's size.
+TEST(ResultsCommandTest, AGigabyteSparseLogIsReadInLittleMemory) {
+  constexpr rlim_t kAllowance = rlim_t{64} << 20;
+  constexpr std::uintmax_t kHole = std::uintmax_t{1} << 30;
+  TempFolder folder;
+  const std::filesystem::path log = folder.Write("zresults.txt", AnaBlock("Ana"));
+  std::filesystem::resize_file(log, std::filesystem::file_size(log) + kHole);
+  std::ofstream(log, std::ios::binary | std::ios::app) << "\r\n" + AnaBlock("Bo");
+  const std::string csv_path = (folder / "results.csv").string();
+  const std::optional<std::string> seen =
+      app::testing::InChild([&]() -> std::optional<std::string> {
+        const rlim_t limit = MappedBytes() + kAllowance;
+        const rlimit address_space{limit, limit};
+        if (::setrlimit(RLIMIT_AS, &address_space) != 0) return std::nullopt;
+        const CommandResult result = RunTool({"results", log.string(), "-o", csv_path});
+        return std::to_string(result.exit_code) + "\n" + result.out + result.err;
+      });
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(*seen, "0\nwrote " + csv_path + ": 2 rows\n" + log.string() +
+                       ":13: warning: this line is no part of a results block; skipped\n");
+  EXPECT_NE(ReadFile(csv_path).find("\r\nBo,3.1,"), std::string::npos);
 }
 
 }  // namespace

@@ -478,6 +478,22 @@ const BadFolder kBadFolders[] = {
      },
      // Line 13 starts no block (no grade follows it): a stray line, not a block.
      0, "2 blocks are cut short or garbled and left out (at line 14, 76)", 6, 6},
+    {"a block pasted into a name, with the clipboard's line ends, by an older program",
+     [](const TempFolder& folder) {
+       const std::filesystem::path log = folder / "zresults.txt";
+       std::string pasted = ReadFile(log).substr(0, 200);
+       pasted = pasted.substr(0, pasted.find("-----")) + "------\n";
+       for (std::size_t at; (at = pasted.find("\r\n")) != std::string::npos;) {
+         pasted.replace(at, 2, "\n");
+       }
+       // The older program wrote the name as typed at the head of both files.
+       const std::string report = WriteTest(folder, "biology.dbf", BiologyBank(),
+                                            CandidateOf("Mallory", {{true}, {true}, {true}}));
+       std::string bytes = ReadFile(log);
+       Rewrite(log, bytes.insert(bytes.rfind("Mallory\r\n"), pasted));
+       Rewrite(report, pasted + ReadFile(report));
+     },
+     0, "1 block is cut short or garbled and left out (at line 73)", 6, 6},
     {"a folder with no log",
      [](const TempFolder& folder) { std::filesystem::remove(folder / "zresults.txt"); }, 0,
      "no results log", 6, 6},
@@ -769,6 +785,19 @@ TEST(StatsTest, ReportFileNames) {
   };
   for (const auto& [name, is_report] : names)
     EXPECT_EQ(bank::IsReportFileName(name), is_report) << name;
+}
+
+// A log saved by an editor with a byte order mark: each of its tests is matched with its report.
+TEST(StatsTest, AByteOrderMarkInFrontOfTheLogChangesNothing) {
+  TempFolder folder;
+  WriteSixCandidates(folder);
+  const std::filesystem::path log = folder / "zresults.txt";
+  Rewrite(log, "\xEF\xBB\xBF" + ReadFile(log));
+  const bank::FolderTally tally = bank::ReadDataFolder(folder.path(), {});
+  EXPECT_TRUE(tally.warnings.empty()) << tally.warnings.front();
+  EXPECT_EQ(tally.log_blocks, 6);
+  ASSERT_EQ(tally.banks.size(), 1u);
+  EXPECT_EQ(tally.banks[0].Tests().size(), 6u);
 }
 
 }  // namespace
