@@ -38,12 +38,24 @@ constexpr ByteReplacements kHtmlReferences = Replacements(true, false);
 constexpr ByteReplacements kBlanks = Replacements(false, true);
 constexpr ByteReplacements kHtmlReferencesAndBlanks = Replacements(true, true);
 
+constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";  // U+FFFD
+
 // Appends `text` with its bytes replaced as `replacements` says; the runs of bytes between the
-// replaced ones are copied whole.
-void AppendReplaced(std::string& out, std::string_view text, const ByteReplacements& replacements) {
+// replaced ones are copied whole. With `valid_utf8`, a byte that belongs to no UTF-8 character
+// (a file name in another code page, say) becomes U+FFFD, so that the page stays UTF-8.
+void AppendReplaced(std::string& out, std::string_view text, const ByteReplacements& replacements,
+                    bool valid_utf8) {
   std::size_t run = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const std::string_view replaced = replacements[static_cast<unsigned char>(text[i])];
+    std::string_view replaced = replacements[static_cast<unsigned char>(text[i])];
+    if (valid_utf8 && static_cast<unsigned char>(text[i]) >= 0x80) {
+      const std::size_t size = formats::Utf8CharacterLength(text, i);
+      if (size > 0) {
+        i += size - 1;
+        continue;
+      }
+      replaced = kReplacementCharacter;
+    }
     if (replaced.empty()) continue;
     out.append(text.substr(run, i - run));
     out.append(replaced);
@@ -105,7 +117,7 @@ std::string_view TextStartPart(std::string_view text, std::size_t max_bytes) {
 void AppendTextStart(std::string& out, std::string_view text, std::size_t max_bytes,
                      const ByteReplacements& replacements) {
   const std::string_view part = TextStartPart(text, max_bytes);
-  AppendReplaced(out, part, replacements);
+  AppendReplaced(out, part, replacements, &replacements != &kBlanks);
   if (part.size() < text.size()) out.append(kEllipsis);
 }
 
@@ -171,7 +183,7 @@ std::string HtmlEscaped(std::string_view text) {
 }
 
 void AppendHtmlEscaped(std::string& out, std::string_view text) {
-  AppendReplaced(out, text, kHtmlReferences);
+  AppendReplaced(out, text, kHtmlReferences, true);
 }
 
 void AppendHtmlTextStart(std::string& out, std::string_view text, std::size_t max_bytes) {

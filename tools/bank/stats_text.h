@@ -43,7 +43,8 @@ NumberText IntegerText(std::int64_t value);
 inline constexpr std::size_t kTextStartBytes = 80;
 std::string TextStart(std::string_view text, std::size_t max_bytes = kTextStartBytes);
 
-// The text with & < > " ' written as character references.
+// The text with & < > " ' written as character references, and a byte that belongs to no UTF-8
+// character as U+FFFD.
 std::string HtmlEscaped(std::string_view text);
 void AppendHtmlEscaped(std::string& out, std::string_view text);
 

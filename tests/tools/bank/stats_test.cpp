@@ -16,6 +16,7 @@
 #include "bank/stats_report.h"
 #include "bank/stats_tally.h"
 #include "bank/stats_text.h"
+#include "formats/utf8.h"
 #include "tools/bank/bank_test_support.h"
 #include "tools/bank/stats_fixture.h"
 
@@ -798,6 +799,26 @@ TEST(StatsTest, AByteOrderMarkInFrontOfTheLogChangesNothing) {
   EXPECT_EQ(tally.log_blocks, 6);
   ASSERT_EQ(tally.banks.size(), 1u);
   EXPECT_EQ(tally.banks[0].Tests().size(), 6u);
+}
+
+// A report's file name in another code page than UTF-8 is named in the page as U+FFFD where its
+// bytes are no UTF-8, as any text there: the page stays UTF-8.
+TEST(StatsTest, AFileNameOfNoUtf8IsWrittenValidInThePage) {
+  TempFolder folder;
+  WriteSixCandidates(folder);
+  folder.Write("2024-december-14-saturday-J\xF6rg-PC1.txt", "not a report");
+  const std::filesystem::path page = folder / "stats.html";
+  const CommandResult result = RunTool({"stats", folder.path().string(), "-o", page.string()});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  const std::string html = ReadFile(page);
+  EXPECT_TRUE(formats::IsValidUtf8(html));
+  EXPECT_NE(html.find("2024-december-14-saturday-J\xEF\xBF\xBDrg-PC1.txt"), std::string::npos);
+  std::string escaped;
+  bank::AppendHtmlEscaped(escaped,
+                          "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80<\xC3\xE0\x80\x80\xED\xA0\x80");
+  EXPECT_EQ(escaped,
+            "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80&lt;\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"
+            "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
 }  // namespace
