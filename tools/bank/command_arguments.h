@@ -13,6 +13,7 @@ namespace bank {
 int RunBuildCommand(const ParsedOptions& parsed, std::ostream& out, std::ostream& err);
 int RunCheckCommand(const ParsedOptions& parsed, std::ostream& out, std::ostream& err);
 int RunSettingsCommand(const ParsedOptions& parsed, std::ostream& out, std::ostream& err);
+int RunSampleCommand(const ParsedOptions& parsed, std::ostream& out, std::ostream& err);
 int RunStatsCommand(const ParsedOptions& parsed, std::ostream& out, std::ostream& err);
 
 }  // namespace bank

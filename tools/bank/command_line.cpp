@@ -176,6 +176,15 @@ constexpr std::string_view kSettingsAbout =
     "blanks so that its value starts in column 51, CR LF line ends, then the instructions.\n"
     "Put it into the data folder as zsettings.txt.\n";
 
+constexpr std::string_view kSampleAbout =
+    "Writes a ready-to-run copy of the sample test into FOLDER (created when missing; no file\n"
+    "that is there already is written over): the question bank sample.dbf with its memo\n"
+    "file sample.dbt, built from its source sample.gift and the pictures beside it, the\n"
+    "settings zsettings.txt (20 of 22 questions, 2 minutes each, with the instructions)\n"
+    "naming the bank by its relative name, and the path file zorvikpath.txt naming FOLDER\n"
+    "as the data folder and this computer as the workstation. Then prints the command that\n"
+    "starts the test; its results are written into FOLDER.\n";
+
 int Dump(const ParsedOptions& parsed, std::ostream& out, std::ostream& err) {
   if (parsed.positional.size() != 1) throw UsageError("give exactly one table");
   return RunDump(platform::NativePath(parsed.positional[0]), out, err);
@@ -236,6 +245,12 @@ constexpr Command kCommands[] = {
      kSettingsAbout,
      kSettingsOptions,
      RunSettingsCommand},
+    {"sample",
+     "FOLDER",
+     {{{"sample FOLDER", "write a ready-to-run copy of the sample test"}}},
+     kSampleAbout,
+     {},
+     RunSampleCommand},
 };
 
 std::string ListingLine(const Listing& listing) {

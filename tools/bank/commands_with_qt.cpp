@@ -8,8 +8,10 @@
 #include "bank/command_arguments.h"
 #include "bank/command_line.h"
 #include "bank/encoding.h"
+#include "bank/sample_command.h"
 #include "bank/settings_command.h"
 #include "bank/stats_command.h"
+#include "platform/paths.h"
 
 namespace bank {
 namespace {
@@ -95,6 +97,11 @@ int RunBuildCommand(const ParsedOptions& parsed, std::ostream& out, std::ostream
 int RunCheckCommand(const ParsedOptions& parsed, std::ostream& out, std::ostream& err) {
   if (parsed.positional.size() != 1) throw UsageError("give exactly one bank");
   return RunCheck(parsed.positional[0], out, err);
+}
+
+int RunSampleCommand(const ParsedOptions& parsed, std::ostream& out, std::ostream& err) {
+  if (parsed.positional.size() != 1) throw UsageError("give exactly one folder");
+  return RunSample(platform::NativePath(parsed.positional[0]), out, err);
 }
 
 int RunSettingsCommand(const ParsedOptions& parsed, std::ostream& out, std::ostream& err) {
