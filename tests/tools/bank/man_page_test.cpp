@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "bank/command_line.h"
 #include "tools/bank/bank_test_support.h"
 
@@ -64,6 +66,28 @@ TEST(ManPageTest, TheBuiltPageOfTheToolHoldsEveryCommandsHelp) {
   EXPECT_NE(page.find(bank::HelpAsRoff(bank::MainHelp())), std::string::npos);
   for (const auto& [name, help] : bank::CommandHelps()) {
     EXPECT_NE(page.find(".SS " + name + "\n" + bank::HelpAsRoff(help)), std::string::npos) << name;
+  }
+}
+
+// The package says what the tool does: its description and its changelog name every command.
+TEST(ManPageTest, ThePackageDescriptionAndChangelogNameEveryCommand) {
+  const auto names = [](const std::string& text, const std::string& word) {
+    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+      const auto letter = [&](std::size_t i) {
+        return i < text.size() && std::isalpha(static_cast<unsigned char>(text[i]));
+      };
+      if ((at == 0 || !letter(at - 1)) && !letter(at + word.size())) return true;
+    }
+    return false;
+  };
+  const std::filesystem::path debian = std::filesystem::path(ZORVIK_SOURCE_DIR) / "debian";
+  const std::string control = ReadFile(debian / "control");
+  const std::string description = control.substr(control.find("\nDescription:"));
+  const std::string changelog = ReadFile(debian / "changelog");
+  const std::string latest = changelog.substr(0, changelog.find("\n -- "));
+  for (const auto& [name, help] : bank::CommandHelps()) {
+    EXPECT_TRUE(names(description, name)) << name << " is not in the description";
+    EXPECT_TRUE(names(latest, name)) << name << " is not in the changelog's latest entry";
   }
 }
 
