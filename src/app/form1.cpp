@@ -17,6 +17,7 @@
 #include "dbview/db_memo.h"
 #include "logic/assembly.h"
 #include "logic/configuration.h"
+#include "logic/preview.h"
 #include "logic/result_saving.h"
 #include "toolkit/error_box.h"
 
@@ -291,7 +292,9 @@ void TForm1::FormCreate() {
 // that do not read as meant, opens the question table and shows the name box. Errors pass to
 // the caller: the name box then stays hidden.
 void TForm1::Konekcija() {
-  const Configuration configuration = ReadConfigurationFiles(state_);
+  const Configuration configuration =
+      Previewing() ? ReadPreviewConfiguration(state_, services_.preview_folder)
+                   : ReadConfigurationFiles(state_);
   Memo5->SetText(configuration.instructions);
   Memo5->SetReadOnly(true);
   const std::vector<SettingProblem> problems =
@@ -310,6 +313,15 @@ void TForm1::Konekcija() {
   } catch (const toolkit::Exception& error) {
     throw toolkit::Exception(std::string(error.what()) + "\n" +
                              TableOpenDetails(configuration, Dbf1.TableFileName()));
+  }
+  if (Previewing()) {
+    // The teacher hears what would stop the test, and previews the bank all the same; the data
+    // folder is left as it is. The name box is passed over.
+    if (auto problem = CheckPlanBounds(state_, Dbf1)) toolkit::ReportMessage(*problem);
+    Memo5->show();
+    btnStart->show();
+    btnStart->setFocus();
+    return;
   }
   // A plan that cannot be drawn is told to the supervisor now, before a candidate sits down.
   if (auto problem = CheckPlanBounds(state_, Dbf1)) throw ETestPlanError(*problem);
@@ -330,7 +342,8 @@ void TForm1::OpenDbf1() {
     // What the program expects; opening replaces the list with the table file's own fields.
     for (dbf::TFieldDef& definition : QuestionFieldDefs()) Dbf1.FieldDefs().push_back(definition);
   }
-  SetCaption(WindowCaption(state_.BankTable));
+  const std::string caption = WindowCaption(state_.BankTable);
+  SetCaption(Previewing() ? PreviewCaption(caption) : caption);
   Dbf1.Open();
   Edit1->SetText("1");
   Dbf1.RereadCurrent();

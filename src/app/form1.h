@@ -39,6 +39,9 @@ struct Services {
   std::string unsaved_folder = {};
   // The table engine's file access (the program's folder, file reads); nullptr for the system's.
   dbf::TFileAccess* files = nullptr;
+  // Not empty: the window previews the test of this data folder (logic/preview.h), ending with
+  // a separator; no path file is read and nothing is written.
+  std::string preview_folder = {};
 };
 
 class TForm1 : public toolkit::TForm {
@@ -49,6 +52,8 @@ class TForm1 : public toolkit::TForm {
   ~TForm1() override;
 
   TestState& State() { return state_; }
+  // Whether the window is a preview (Services::preview_folder).
+  bool Previewing() const { return !services_.preview_folder.empty(); }
   // The pictures of the questions next to the one shown, decoded ahead on a worker thread.
   dbview::PreparedPictures& PicturesPrepared() { return prepared_pictures_; }
   const TestState& State() const { return state_; }
@@ -116,6 +121,8 @@ class TForm1 : public toolkit::TForm {
   void SetTabOrder();
   void ConnectEvents();
   void ApplyMarking();
+  // Start in a preview: the countdown shown and stopped, Back shown, the marks on.
+  void StartPreview();
   // Shows plan question q as Start read it, with the table's pictures (ShowMemos shows
   // CurrentQuestion).
   void ShowQuestion(std::int32_t q);

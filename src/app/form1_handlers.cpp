@@ -17,6 +17,7 @@
 #include "dbview/db_memo.h"
 #include "logic/assembly.h"
 #include "logic/countdown.h"
+#include "logic/preview.h"
 #include "logic/question_check.h"
 #include "logic/question_fields.h"
 #include "logic/reports.h"
@@ -107,6 +108,20 @@ void TForm1::btnStartClick() {
   state_.CurrentQuestion = 1;
   Memo5->hide();
   btnStart->hide();
+  if (Previewing()) StartPreview();
+}
+
+void TForm1::StartPreview() {
+  Timer1->SetEnabled(false);
+  if (state_.TimerEnabled) {
+    lbTimer->SetCaption(CountdownText(state_.RemainingSeconds));
+    lbTimer->show();
+  }
+  btnBack->show();
+  btnNext->SetCaption(kNextCaption);
+  btnNext->setEnabled(state_.QuestionCount > 1);
+  state_.RevealMarks = true;
+  ApplyMarking();
 }
 
 void TForm1::Visibility() {
@@ -131,6 +146,10 @@ void TForm1::Visibility() {
 // The plan is drawn from the table's active records as they are now; DrawTestPlan throws the
 // plan's bounds problem before it draws anything.
 void TForm1::ArrangeRandom() {
+  if (Previewing()) {
+    DrawPreviewPlan(state_, Dbf1.ActiveRecordNumbers());
+    return;
+  }
   services_.random->Seed(services_.clock->TickCount());
   const std::vector<std::int32_t> active_records = Dbf1.ActiveRecordNumbers();
   DrawTestPlan(state_, active_records, *services_.random);
@@ -211,6 +230,8 @@ void TForm1::ApplyMarking() {
 
 void TForm1::btnNextClick() {
   TestState& s = state_;
+  // A preview never ends: the last question is as far as Next goes.
+  if (Previewing() && s.CurrentQuestion >= s.QuestionCount) return;
   // The question moved to is shown first, then the ticks move with it.
   if (s.CurrentQuestion < s.QuestionCount) ShowQuestion(s.CurrentQuestion + 1);
   SaveTicks(*this);
@@ -246,6 +267,10 @@ void TForm1::btnNextClick() {
     Scores();
   }
   btnBack->setEnabled(s.CurrentQuestion > 1);
+  if (Previewing()) {
+    btnNext->SetCaption(kNextCaption);
+    btnNext->setEnabled(s.CurrentQuestion < s.QuestionCount);
+  }
 }
 
 void TForm1::btnBackClick() {
@@ -323,6 +348,7 @@ void TForm1::Scores() {
 // and both are written whatever became of the other. The question table is not read: the table
 // and the boxes that follow it stay on the question on screen.
 void TForm1::PratiResults() {
+  if (Previewing()) return;  // a preview records nothing
   const TestState& s = state_;
   const ComposedResults results = ComposeResults(s, services_.clock->Today());
   const std::string unsaved_folder =

@@ -1,11 +1,15 @@
 // Zorvikan: one timed multiple-choice test per run, set up by its files. The command line holds
-// only --help and --version (the toolkit is given only the program's name); the program ends
-// with exit code 0 when the window is closed.
+// only --help, --version and --preview (the toolkit is given only the program's name); the
+// program ends with exit code 0 when the window is closed.
+#include <filesystem>
 #include <iostream>
+#include <system_error>
 
 #include "app/command_line.h"
 #include "app/form1.h"
 #include "app/startup.h"
+#include "logic/preview.h"
+#include "platform/paths.h"
 #include "toolkit/clock.h"
 #include "toolkit/error_box.h"
 #include "toolkit/random.h"
@@ -13,8 +17,9 @@
 int main(int argc, char** argv) {
   QStringList arguments;
   for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  app::WindowRequest request;
   if (const std::optional<int> exit_code =
-          app::AnswerCommandLine(arguments, std::cout, std::cerr)) {
+          app::AnswerCommandLine(arguments, std::cout, std::cerr, &request)) {
     return *exit_code;
   }
 
@@ -29,7 +34,15 @@ int main(int argc, char** argv) {
 
   toolkit::SystemClock clock;
   toolkit::SystemRandom random;
-  app::TForm1 form(app::Services{&clock, &random, &toolkit::Halt});
+  app::Services services{&clock, &random, &toolkit::Halt};
+  if (!request.preview_folder.empty()) {
+    std::error_code ignored;
+    const std::filesystem::path folder = platform::NativePath(request.preview_folder);
+    const std::filesystem::path absolute = std::filesystem::absolute(folder, ignored);
+    services.preview_folder =
+        app::PreviewDataFolder(platform::Utf8Path(absolute.empty() ? folder : absolute));
+  }
+  app::TForm1 form(services);
   form.show();
   // The loop ends only through FormClose, which ends the program itself.
   application->exec();

@@ -122,13 +122,20 @@ std::pair<std::string, bool> OpenPathFile(toolkit::TextFileReader& file) {
 // Where the data folder came from and the rule it must follow, for a settings file that cannot
 // be opened.
 std::string DataFolderDetails(const std::string& data_folder, const std::string& path_file) {
+  std::error_code ignored;
+  if (path_file.empty()) {  // a preview: the folder comes from the command line
+    std::string details =
+        "The data folder is the one given to --preview: " + QuotedValue(data_folder) + ".";
+    if (!std::filesystem::is_directory(platform::NativePath(data_folder), ignored))
+      details += " There is no such folder.";
+    return details;
+  }
   if (data_folder.empty()) {
     return "Line 1 of the path file " + path_file +
            " is empty, so the settings file was looked for in the working folder.";
   }
   std::string details = "The data folder is line 1 of the path file " + path_file + ": " +
                         QuotedValue(data_folder) + ".";
-  std::error_code ignored;
   if (!platform::IsPathSeparator(data_folder.back())) {
     details += " The data folder must end with a path separator: write " +
                QuotedValue(data_folder + platform::kPreferredSeparator) + ".";
@@ -159,6 +166,19 @@ void ReadNaming(std::string_view file_kind, const std::string& path, Read read) 
   } catch (const toolkit::EInOutError& error) {
     Rethrow(error, std::string(file_kind) + ": " + path + FileRuleIfAboutTheFile(error));
   }
+}
+
+// The settings file of DataFolder into state and configuration (its full path, its lines, the
+// instructions); closed on return.
+void ReadSettingsFile(Configuration& configuration, TestState& state) {
+  toolkit::TextFileReader settings_file;
+  const std::string settings_path = SettingsFilePath(state.DataFolder);
+  OpenSettingsFile(settings_file, settings_path, state.DataFolder, configuration.path_file);
+  configuration.settings_file = Absolute(platform::NativePath(settings_path));
+  ReadNaming("Settings file", configuration.settings_file, [&] {
+    configuration.setting_lines = ReadSettingLines(settings_file, state);
+    configuration.instructions = RepairLineEnds(ReadInstructions(settings_file));
+  });
 }
 
 }  // namespace
@@ -264,16 +284,15 @@ Configuration ReadConfigurationFiles(TestState& state) {
   if (configuration.lab_wide_path_file && state.ComputerLabel.empty())
     state.ComputerLabel = platform::HostName();
 
-  toolkit::TextFileReader settings_file;
-  const std::string settings_path = SettingsFilePath(state.DataFolder);
-  OpenSettingsFile(settings_file, settings_path, state.DataFolder, configuration.path_file);
-  configuration.settings_file = Absolute(platform::NativePath(settings_path));
-  ReadNaming("Settings file", configuration.settings_file, [&] {
-    configuration.setting_lines = ReadSettingLines(settings_file, state);
-    configuration.instructions = RepairLineEnds(ReadInstructions(settings_file));
-  });
-  settings_file.Close();
+  ReadSettingsFile(configuration, state);
   path_file.Close();
+  return configuration;
+}
+
+Configuration ReadPreviewConfiguration(TestState& state, const std::string& data_folder) {
+  Configuration configuration;
+  state.DataFolder = data_folder;
+  ReadSettingsFile(configuration, state);
   return configuration;
 }
 

@@ -90,6 +90,11 @@ std::string ReadInstructions(toolkit::TextFileReader& settings_file);
 // closed on return, the settings file first.
 Configuration ReadConfigurationFiles(TestState& state);
 
+// For a preview of the test in `data_folder` (ending with a separator): DataFolder := the
+// folder, and its settings file read as ReadConfigurationFiles reads it; no path file is read
+// (Configuration::path_file stays empty). Throws as ReadConfigurationFiles does.
+Configuration ReadPreviewConfiguration(TestState& state, const std::string& data_folder);
+
 // The instructions of ReadConfigurationFiles.
 std::string ReadConfiguration(TestState& state);
 

@@ -1,10 +1,11 @@
 // The program's command line: --help and --version answer and end the program, anything else
 // but an empty command line is refused, and no arguments open the test window.
+#include "app/command_line.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-#include "app/command_line.h"
 #include "zorvikan/version.h"
 
 namespace app {
@@ -37,16 +38,33 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLineTest,
     testing::Values(
         CommandLineCase{"NoArgumentsOpenTheWindow", {}, std::nullopt, "", ""},
-        CommandLineCase{
-            "Help", {"--help"}, kExitSuccess, "Usage: zorvikan [--help | --version]\n", ""},
-        CommandLineCase{
-            "ShortHelp", {"-h"}, kExitSuccess, "Usage: zorvikan [--help | --version]\n", ""},
+        CommandLineCase{"Help",
+                        {"--help"},
+                        kExitSuccess,
+                        "Usage: zorvikan [--help | --version | --preview DATA_FOLDER]\n",
+                        ""},
+        CommandLineCase{"ShortHelp",
+                        {"-h"},
+                        kExitSuccess,
+                        "Usage: zorvikan [--help | --version | --preview DATA_FOLDER]\n",
+                        ""},
         CommandLineCase{"Version", {"--version"}, kExitSuccess, kVersionLine, ""},
         CommandLineCase{"UnknownOption",
                         {"--verison"},
                         kExitUsage,
                         "",
                         "zorvikan: Unknown option 'verison'.\nTry 'zorvikan --help'.\n"},
+        CommandLineCase{"PreviewOpensTheWindow", {"--preview", "/srv/exam"}, std::nullopt, "", ""},
+        CommandLineCase{"PreviewWithoutItsFolder",
+                        {"--preview"},
+                        kExitUsage,
+                        "",
+                        "zorvikan: Missing value after '--preview'.\nTry 'zorvikan --help'.\n"},
+        CommandLineCase{"PreviewOfTwoFolders",
+                        {"--preview", "a", "--preview", "b"},
+                        kExitUsage,
+                        "",
+                        "zorvikan: --preview takes one data folder\nTry 'zorvikan --help'.\n"},
         CommandLineCase{"Argument",
                         {"exam.dbf"},
                         kExitUsage,
@@ -54,6 +72,18 @@ INSTANTIATE_TEST_SUITE_P(
                         "zorvikan: unexpected argument exam.dbf: the test is set up by "
                         "zorvikpath.txt and zsettings.txt\nTry 'zorvikan --help'.\n"}),
     [](const testing::TestParamInfo<CommandLineCase>& info) { return info.param.name; });
+
+TEST(CommandLine, PreviewNamesTheDataFolderForTheWindow) {
+  std::ostringstream out;
+  std::ostringstream err;
+  WindowRequest request;
+  EXPECT_EQ(AnswerCommandLine({"zorvikan", "--preview=/srv/exam ä"}, out, err, &request),
+            std::nullopt);
+  EXPECT_EQ(request.preview_folder, "/srv/exam \u00e4");
+  WindowRequest test;
+  EXPECT_EQ(AnswerCommandLine({"zorvikan"}, out, err, &test), std::nullopt);
+  EXPECT_EQ(test.preview_folder, "");
+}
 
 }  // namespace
 }  // namespace app
