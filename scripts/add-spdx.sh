@@ -16,11 +16,11 @@ identifier="SPDX-License-Identifier: GPL-3.0-or-later"
 comment_for() {
   case "$1" in
     tests/fixtures/* | fuzz/*_seeds/* | debian/*) ;;
-    *.cpp | *.h | *.h.in) echo "// $identifier" ;;
+    *.cpp | *.h | *.h.in | *.inc) echo "// $identifier" ;;
     CMakeLists.txt | */CMakeLists.txt | *.cmake | *.sh | *.py | *.awk | *.supp | .ci/run | \
       *.desktop | .clang-format | .gitignore | .gitattributes)
       echo "# $identifier" ;;
-    *.1) echo ".\\\" $identifier" ;;
+    *.1 | *.1.in) echo ".\\\" $identifier" ;;
     *.svg | *.xml) echo "<!-- $identifier -->" ;;
   esac
 }
