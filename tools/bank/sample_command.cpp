@@ -94,6 +94,11 @@ int RunSample(const std::filesystem::path& folder, std::ostream& out, std::ostre
   // The data folder ends with a separator: the program appends file names to it as they are.
   const std::string data_folder =
       platform::Utf8Path(full) + std::string(1, platform::kPreferredSeparator);
+  if (data_folder.find_first_of("\r\n") != std::string::npos) {
+    err << "zorvikan-bank sample: error: the folder's name holds a line end, which the path file "
+           "zorvikpath.txt cannot hold: give another folder\n";
+    return 1;
+  }
   const std::string path_file = data_folder + "\r\n" + platform::HostName() + "\r\n";
   try {
     for (const OutputFile& file : source_files) CreateOutputFolder(file.path);

@@ -91,6 +91,10 @@ TEST(SampleCommandTest, WritesNothingOverAFileThatIsThere) {
   EXPECT_EQ(ReadFile(folder.path() / "data" / "zsettings.txt"), "a teacher's own settings");
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "data" / "sample.dbf"));
   EXPECT_EQ(RunTool({"sample"}).exit_code, 2);
+  const CommandResult line_end = RunTool({"sample", (folder.path() / "two\nlines").string()});
+  EXPECT_EQ(line_end.exit_code, 1);
+  EXPECT_NE(line_end.err.find("the folder's name holds a line end"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "two\nlines"));
 }
 
 }  // namespace
