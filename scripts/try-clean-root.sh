@@ -11,7 +11,10 @@
 #        scripts/try-clean-root.sh package   installs build-package/zorvikan_*.deb (made by
 #                                            scripts/package.sh) with apt and starts both
 #                                            programs: --version, a check of the sample bank,
-#                                            and the window under Xvfb
+#                                            the message without a display, the copy that
+#                                            zorvikan-bank sample writes started as it says
+#                                            and the preview of the installed sample, both
+#                                            windows under Xvfb
 # Each trial tries the committed tree (git archive HEAD), as CI's clean clone does. The minbase
 # system is kept in /var/tmp/zorvikan-clean-root/ between runs; delete it for a newer one.
 set -euo pipefail
@@ -90,19 +93,35 @@ case "$trial" in
     cp "$deb" "$root/tmp/"
     echo "== apt install $(basename "$deb")"
     inside "apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
-      --no-install-recommends /tmp/$(basename "$deb") xvfb xauth >/dev/null"
+      --no-install-recommends /tmp/$(basename "$deb") xvfb xauth x11-utils >/dev/null"
     inside 'zorvikan --version && zorvikan-bank --version &&
       zorvikan-bank check /usr/share/zorvikan/sample/sample.dbf | tail -n 1'
-    echo "== the window on the installed sample, under Xvfb: up after 10 seconds, bank open"
-    inside 'DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-      x11-utils >/dev/null'
-    inside 'cp -r /usr/share/zorvikan/sample /root/sample && cd /root/sample &&
-      printf "%s/\r\n%s\r\n" "$PWD" clean-root >zorvikpath.txt &&
-      xvfb-run -a bash -c "zorvikan & sleep 10; xwininfo -root -tree >/tmp/windows.txt; kill \$!"'
-    # The caption names the question table once the bank is open.
-    grep 'Zorvikan https://' "$root/tmp/windows.txt" | grep -q 'sample.dbf' ||
-      { echo "FAIL: no test window on the sample bank:"; cat "$root/tmp/windows.txt"; exit 1; }
-    grep 'Zorvikan https://' "$root/tmp/windows.txt" | head -n 1
+    echo "== without a display: the message and exit code 1"
+    status=0
+    inside 'zorvikan' >"$root/tmp/no-display.txt" 2>&1 || status=$?
+    cat "$root/tmp/no-display.txt"
+    [ "$status" -eq 1 ] && grep -q 'needs a graphical display' "$root/tmp/no-display.txt" ||
+      { echo "FAIL: without a display zorvikan ended with $status"; exit 1; }
+
+    # Starts a command in the background under Xvfb and lists the windows after 10 seconds (the
+    # program ends with the X server).
+    windows_of() {
+      printf '%s\n' "$1" >"$root/tmp/run.sh"
+      inside 'cd /root && xvfb-run -a bash -c "bash /tmp/run.sh & sleep 10; xwininfo -root -tree"' \
+        >"$root/tmp/windows.txt" 2>&1 || true
+      grep 'Zorvikan https://' "$root/tmp/windows.txt" | head -n 1
+    }
+    echo "== zorvikan-bank sample, then the command it prints, under Xvfb: up after 10 s, bank open"
+    inside 'zorvikan-bank sample /root/sample' | tee "$root/tmp/sample.txt"
+    command=$(tail -n 1 "$root/tmp/sample.txt" | sed 's/^ *//')
+    windows_of "$command" | grep 'sample.dbf' | grep -v preview ||
+      { echo "FAIL: no test window on the sample copy:"; cat "$root/tmp/windows.txt"; exit 1; }
+    echo "== the preview of the installed sample, under Xvfb; the folder is left as it was"
+    before=$(inside 'cd /usr/share/zorvikan/sample && find . -type f -exec sha256sum {} + | sort')
+    windows_of 'zorvikan --preview /usr/share/zorvikan/sample' | grep 'preview' ||
+      { echo "FAIL: no preview window:"; cat "$root/tmp/windows.txt"; exit 1; }
+    after=$(inside 'cd /usr/share/zorvikan/sample && find . -type f -exec sha256sum {} + | sort')
+    [ "$before" = "$after" ] || { echo "FAIL: the preview changed the sample folder"; exit 1; }
     echo "PASS: package"
     ;;
   *)
