@@ -112,6 +112,7 @@ void TForm1::btnStartClick() {
 }
 
 void TForm1::StartPreview() {
+  lbOcenka->SetCaption(kPreviewNameCaption);
   Timer1->SetEnabled(false);
   if (state_.TimerEnabled) {
     lbTimer->SetCaption(CountdownText(state_.RemainingSeconds));

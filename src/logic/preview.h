@@ -15,6 +15,9 @@ namespace app {
 // Follows the window's caption, so that no one takes a preview for a test that counts.
 inline constexpr std::string_view kPreviewCaptionSuffix = "   (preview: nothing is recorded)";
 
+// Where a test shows the candidate's name, a preview says what it is.
+inline constexpr char kPreviewNameCaption[] = "Preview: nothing is recorded";
+
 // The caption of the window in a preview: `caption` and kPreviewCaptionSuffix.
 std::string PreviewCaption(std::string_view caption);
 

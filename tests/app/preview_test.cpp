@@ -140,6 +140,7 @@ TEST_F(PreviewTest, PagesThroughTheBankInItsOrderAndLeavesTheDataFolderAsItWas) 
     EXPECT_TRUE(form->btnNext->isVisible());
     EXPECT_EQ(form->btnBack->isEnabled(), q > 1);
     EXPECT_EQ(form->btnNext->isEnabled(), q < 3);
+    EXPECT_EQ(form->lbOcenka->Caption(), kPreviewNameCaption);
   };
   for (int q = 1; q <= 3; ++q) {
     check_question(q);
