@@ -18,7 +18,7 @@ comment_for() {
     tests/fixtures/* | fuzz/*_seeds/* | debian/*) ;;
     *.cpp | *.h | *.h.in | *.inc) echo "// $identifier" ;;
     CMakeLists.txt | */CMakeLists.txt | *.cmake | *.sh | *.py | *.awk | *.supp | .ci/run | \
-      *.desktop | .clang-format | .gitignore | .gitattributes)
+      *.desktop | .clang-format | .gitignore | .gitattributes | */.gitattributes)
       echo "# $identifier" ;;
     *.1 | *.1.in) echo ".\\\" $identifier" ;;
     *.svg | *.xml) echo "<!-- $identifier -->" ;;

@@ -34,7 +34,7 @@ fi
 
 # The compiler cache is shared with the other builds (debhelper gives the build a HOME of its
 # own); warnings are errors as in every build of scripts/test.sh.
-export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
+export CCACHE_DIR=${CCACHE_DIR:-${XDG_CACHE_HOME:-${HOME:-$PWD}/.cache}/ccache}
 export CCACHE_BASEDIR=$out
 export ZORVIK_WERROR=ON
 case " ${DEB_BUILD_OPTIONS:-} " in
