@@ -88,7 +88,9 @@ void TForm1::btnStartClick() {
   if (!plan.problems.empty()) throw ETestPlanError(PlanProblemsMessage(plan.problems));
   // The questions as read are the test's from here on: the question text box shows them rather
   // than following the table.
-  state_.PlanQuestions.assign(1, PlanQuestion{});
+  state_.PlanQuestions.clear();
+  state_.PlanQuestions.reserve(plan.questions.size() + 1);
+  state_.PlanQuestions.emplace_back();  // [0] unused, as in TestPlan
   std::ranges::move(plan.questions, std::back_inserter(state_.PlanQuestions));
   DBMemo1->SetDataSource(nullptr);
   if (state_.TimerEnabled) state_.RemainingSeconds = TimeLimitSeconds(state_);
@@ -202,16 +204,15 @@ void TForm1::ShowQuestion(std::int32_t q) {
   prepared_pictures_.SetShownQuestion(q);  // the pictures decoded from here on are q's
   // The pictures still bound follow the record.
   Dbf1.EnableControls();
-  DBMemo1->SetText(question.text);
+  DBMemo1->SetText(std::string(question.Text()));
   DBImage1->SetDataSource(picture_table);
   for (int k = 1; k <= 4; ++k) {
     const int n = entry.AnswerOrder[k];
     if (!IsStoredAnswer(n)) continue;
-    const auto stored = static_cast<std::size_t>(n);
     pictures[k]->SetDataField(AnswerPictureField(n));
     pictures[k]->SetDataSource(picture_table);
-    texts[k]->SetText(question.answers[stored]);
-    state_.CorrectMarks[q][k] = question.correct[stored];
+    texts[k]->SetText(std::string(question.Answer(n)));
+    state_.CorrectMarks[q][k] = question.Correct(n);
   }
   if (picture_table == nullptr && !pictures_unreadable_told_) {
     pictures_unreadable_told_ = true;

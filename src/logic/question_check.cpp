@@ -56,28 +56,29 @@ bool IsBlank(std::string_view text) {
   return std::ranges::all_of(text, formats::IsControlOrBlank);
 }
 
-// Where a test keeps the value of a text or flag field of the question record; nullptr for the
-// other fields.
-std::string* KeptText(PlanQuestion& kept, const qb::Field& layout) {
-  if (&layout == &qb::QuestionText()) return &kept.text;
-  for (int n = 1; n <= qb::kStoredAnswerCount; ++n) {
-    if (&layout == &qb::AnswerText(n)) return &kept.answers[static_cast<std::size_t>(n)];
-  }
-  return nullptr;
-}
+// The texts and flags of a record as read, by the place a PlanQuestion gives them: the question
+// text at 0, stored answer n's text and flag at n.
+struct ReadTexts {
+  std::array<std::string, 5> texts;
+  BoxMarks flags{};
 
-bool* KeptFlag(PlanQuestion& kept, const qb::Field& layout) {
-  for (int n = 1; n <= qb::kStoredAnswerCount; ++n) {
-    if (&layout == &qb::CorrectFlag(n)) return &kept.correct[static_cast<std::size_t>(n)];
+  std::string* TextOf(const qb::Field& layout) {
+    if (&layout == &qb::QuestionText()) return &texts[0];
+    for (int n = 1; n <= qb::kStoredAnswerCount; ++n) {
+      if (&layout == &qb::AnswerText(n)) return &texts[static_cast<std::size_t>(n)];
+    }
+    return nullptr;
   }
-  return nullptr;
-}
-
-std::size_t TextBytes(const PlanQuestion& question) {
-  std::size_t bytes = question.text.size();
-  for (const std::string& answer : question.answers) bytes += answer.size();
-  return bytes;
-}
+  bool* FlagOf(const qb::Field& layout) {
+    for (int n = 1; n <= qb::kStoredAnswerCount; ++n) {
+      if (&layout == &qb::CorrectFlag(n)) return &flags[static_cast<std::size_t>(n)];
+    }
+    return nullptr;
+  }
+  PlanQuestion Question() const {
+    return PlanQuestion(texts[0], {"", texts[1], texts[2], texts[3], texts[4]}, flags);
+  }
+};
 
 class RecordReader {
  public:
@@ -95,10 +96,10 @@ class RecordReader {
         switch (layout.kind) {
           case FieldKind::kText:
             ReadText(*field, &layout == &qb::QuestionText() ? &has_text : nullptr,
-                     kept_ != nullptr ? KeptText(*kept_, layout) : nullptr);
+                     kept_ != nullptr ? read_.TextOf(layout) : nullptr);
             break;
           case FieldKind::kFlag:
-            ReadFlag(*field, kept_ != nullptr ? KeptFlag(*kept_, layout) : nullptr);
+            ReadFlag(*field, kept_ != nullptr ? read_.FlagOf(layout) : nullptr);
             break;
           case FieldKind::kPicture:
             ReadPictureTag(*field, &layout == &qb::QuestionPicture() ? &has_picture : nullptr);
@@ -114,6 +115,7 @@ class RecordReader {
                            "the question has neither text nor picture: the candidate would see "
                            "an empty question"});
     }
+    if (kept_ != nullptr) *kept_ = read_.Question();
     return std::move(problems_);
   }
 
@@ -187,6 +189,7 @@ class RecordReader {
   dbf::TDbf& table_;
   std::int32_t record_;
   PlanQuestion* kept_;
+  ReadTexts read_;  // what kept_ gets
   std::vector<QuestionProblem> problems_;
 };
 
@@ -207,7 +210,7 @@ void ReadPlanRecords(dbf::TDbf& table, std::span<const PlanEntry> plan_rows, Pla
     } else {
       question = reading.questions[first_row->second];
     }
-    text_bytes += TextBytes(question);
+    text_bytes += question.TextBytes();
     if (text_bytes > kMaxPlanTextBytes) {
       reading.problems.push_back(
           {record, "",

@@ -182,9 +182,9 @@ ComposedResults ComposeResults(const TestState& s, const toolkit::Date& today) {
     std::array<std::string_view, 4> answers;  // boxes 1..4
     for (int k = 1; k <= 4; ++k) {
       const int n = entry.AnswerOrder[k];
-      if (IsStoredAnswer(n)) answers[k - 1] = question.answers[static_cast<std::size_t>(n)];
+      answers[k - 1] = question.Answer(n);
     }
-    AppendReportedQuestion(results.report, {q, entry.RecordNo, question.text, answers,
+    AppendReportedQuestion(results.report, {q, entry.RecordNo, question.Text(), answers,
                                             s.CorrectMarks[q], s.GivenMarks[q]});
   }
   results.report += AccommodationsReportLine(s);

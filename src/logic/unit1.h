@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "logic/accommodations.h"
@@ -37,11 +38,29 @@ using BoxMarks = std::array<bool, 5>;
 
 // A question of the plan as Start reads it from the question table: its texts and flags by stored
 // answer number. The test keeps it, so that what the candidate sees, is graded against and finds
-// in the report stays what was read, whatever becomes of the table during the test.
-struct PlanQuestion {
-  std::string text;                    // "Question"
-  std::array<std::string, 5> answers;  // [1..4]: "Answer1".."Answer4"; [0] unused
-  BoxMarks correct{};                  // [1..4]: "A1Correct".."A4Correct"
+// in the report stays what was read, whatever becomes of the table during the test. A test of
+// 10,000 questions keeps them all: the five texts are held back to back in one string.
+class PlanQuestion {
+ public:
+  PlanQuestion() = default;
+  // The question text ("Question"), the texts of stored answers 1..4 ("Answer1".."Answer4";
+  // answers[0] unused) and their flags ("A1Correct".."A4Correct"; correct[0] unused).
+  PlanQuestion(std::string_view text, const std::array<std::string_view, 5>& answers,
+               const BoxMarks& correct);
+
+  std::string_view Text() const { return Piece(0); }
+  // Stored answer n (1..4); nothing for any other n.
+  std::string_view Answer(int stored_answer) const;
+  bool Correct(int stored_answer) const;
+  // The bytes of the five texts together.
+  std::size_t TextBytes() const { return texts_.size(); }
+
+ private:
+  std::string_view Piece(std::size_t piece) const;
+
+  std::string texts_;                  // the question text, then answers 1..4
+  std::array<std::size_t, 5> ends_{};  // where each of the five ends in texts_
+  BoxMarks correct_{};
 };
 
 struct TestState {

@@ -473,10 +473,10 @@ TEST(ComposeResults, TheReportListsTheQuestionsAsStartReadThemInTheBoxesShown) {
   state->TestPlan[1] = {17, {0, 2, 3, 1, 4}};
   state->TestPlan[2] = {5, {0, 1, 2, 3, 4}};
   state->PlanQuestions.resize(3);
-  state->PlanQuestions[1] = {" Which planets have rings?\r\n",
-                             {"", "Mercury", "Saturn", "Mars", "Jupiter"},
-                             {false, false, true, false, true}};
-  state->PlanQuestions[2] = {"Line one\r\nline two", {"", "9", "7", "15", ""}, {}};
+  state->PlanQuestions[1] =
+      PlanQuestion(" Which planets have rings?\r\n", {"", "Mercury", "Saturn", "Mars", "Jupiter"},
+                   {false, false, true, false, true});
+  state->PlanQuestions[2] = PlanQuestion("Line one\r\nline two", {"", "9", "7", "15", ""}, {});
   state->CorrectMarks[1] = {false, true, false, false, true};
   state->GivenMarks[1] = {false, true, false, false, true};
   state->GivenMarks[2] = {false, true, false, false, false};
