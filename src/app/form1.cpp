@@ -125,6 +125,11 @@ void TForm1::Place(toolkit::TCheckBox*& control, std::string_view name) {
   ApplyGeometry(*control, row);
   control->SetDesignSize(QSize(row.width, row.height));  // sized to its caption from here on
   control->SetCaption(std::string(row.text));
+  // Locked for the review, its caption ("correct answer") is still read as well as ever.
+  QPalette palette = control->palette();
+  palette.setColor(QPalette::Disabled, QPalette::WindowText,
+                   palette.color(QPalette::Active, QPalette::WindowText));
+  control->setPalette(palette);
 }
 
 void TForm1::Place(toolkit::TEdit*& control, std::string_view name) {
@@ -177,7 +182,10 @@ TForm1::TForm1(Services services, QWidget* parent)
   SetUpWindow();
   CreateControls();
   ConnectEvents();
+  SetUpAccessibility();
   toolkit::RunHandler([this] { FormCreate(); });
+  // The path file has been read (whatever became of the rest of the start-up).
+  if (state_.Accommodations.accessible) ApplyAccessibleLayout();
 }
 
 TForm1::~TForm1() {
@@ -262,7 +270,7 @@ void TForm1::SetTabOrder() {
 void TForm1::ConnectEvents() {
   connect(LabeledEdit1, &toolkit::TLabeledEdit::KeyDown, this, &TForm1::LabeledEdit1KeyDown);
   connect(btnStart, &QPushButton::clicked, this, &TForm1::btnStartClick);
-  connect(btnNext, &QPushButton::clicked, this, &TForm1::btnNextClick);
+  connect(btnNext, &QPushButton::clicked, this, &TForm1::btnNextPressed);
   connect(btnBack, &QPushButton::clicked, this, &TForm1::btnBackClick);
   connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);

@@ -42,6 +42,9 @@ struct Services {
   // Not empty: the window previews the test of this data folder (logic/preview.h), ending with
   // a separator; no path file is read and nothing is written.
   std::string preview_folder = {};
+  // Asks the candidate a yes-or-no question (the accessible layout's confirmation before the
+  // test ends); empty for a message box.
+  std::function<bool(const std::string& question)> confirm = {};
 };
 
 class TForm1 : public toolkit::TForm {
@@ -89,6 +92,14 @@ class TForm1 : public toolkit::TForm {
   toolkit::TLabel* lbOcenka = nullptr;
   dbf::TDbf Dbf1{"Dbf1"};
   toolkit::TTimer* Timer1 = nullptr;
+  // Beside the countdown: the time warning, for a screen reader (a notification) and, in the
+  // accessible layout, as text. Not part of the designed layout: it draws nothing there.
+  toolkit::TLabel* lbTimeWarning = nullptr;
+
+  // The workstation asked for the accessible layout (line 3 of the path file).
+  bool AccessibleLayout() const { return accessible_layout_ != nullptr; }
+  // The accessible layout's text size in percent of the designed one (100 to 200).
+  int TextScalePercent() const { return text_scale_percent_; }
 
  public slots:
   // Event handlers (public so that tests can call them as the toolkit would).
@@ -101,6 +112,9 @@ class TForm1 : public toolkit::TForm {
   void Button1Click();
   void Button2Click();
   void Timer1Timer();
+  // btnNext pressed by the candidate (not by the countdown): in the accessible layout leaving
+  // the last question asks first.
+  void btnNextPressed();
 
  public:
   // Operations called by the handlers.
@@ -116,6 +130,17 @@ class TForm1 : public toolkit::TForm {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // What a screen reader and the keyboard need (form1_accessibility.cpp).
+  void SetUpAccessibility();
+  void ConnectShortcuts();
+  // table_on_question: the question table is on q's record (its pictures are read from it).
+  void NameQuestion(std::int32_t q, bool table_on_question);
+  void NameCountdown();
+  void TimeWarning(bool on);
+  void NameGrade();
+  void NameNextButton();
+  void ApplyAccessibleLayout();
+  void ScaleText(int step);
   void SetUpWindow();
   void CreateControls();
   void SetTabOrder();
@@ -147,6 +172,8 @@ class TForm1 : public toolkit::TForm {
 
   Services services_;
   TestState state_;
+  QWidget* accessible_layout_ = nullptr;  // the accessible layout's page (a QScrollArea)
+  int text_scale_percent_ = 100;
   dbf::TDbf preparation_table_{"Dbf1"};  // read on this thread only, never bound to a box
   bool preparation_posted_ = false;
   // The question table could not be positioned for a question's pictures, and the candidate was

@@ -15,6 +15,8 @@
 #include "app/layout.h"
 #include "dbview/db_image.h"
 #include "dbview/db_memo.h"
+#include "formats/text.h"
+#include "logic/accessible_texts.h"
 #include "logic/assembly.h"
 #include "logic/countdown.h"
 #include "logic/preview.h"
@@ -108,8 +110,11 @@ void TForm1::btnStartClick() {
   if (state_.QuestionCount == 1) btnNext->SetCaption(kOnlyQuestionCaption);
   if (state_.TimerEnabled) Timer1->SetEnabled(true);
   state_.CurrentQuestion = 1;
+  NameNextButton();
   Memo5->hide();
   btnStart->hide();
+  // The question is what a candidate reads first; a screen reader reads it from here.
+  DBMemo1->setFocus();
   if (Previewing()) StartPreview();
 }
 
@@ -213,7 +218,12 @@ void TForm1::ShowQuestion(std::int32_t q) {
     pictures[k]->SetDataSource(picture_table);
     texts[k]->SetText(std::string(question.Answer(n)));
     state_.CorrectMarks[q][k] = question.Correct(n);
+    // An answer with nothing to show has no tick box: it stays unticked, as it counts.
+    const bool empty = formats::TrimControlsAndBlanks(question.Answer(n)).empty() &&
+                       picture_table != nullptr && !HoldsPicture(Dbf1, AnswerPictureField(n));
+    TickBoxes(*this)[k]->setVisible(!empty);
   }
+  NameQuestion(q, picture_table != nullptr);
   if (picture_table == nullptr && !pictures_unreadable_told_) {
     pictures_unreadable_told_ = true;
     toolkit::ReportMessage("The question table cannot be read now (" + unreadable +
@@ -243,10 +253,12 @@ void TForm1::btnNextClick() {
     if (!s.WholeTestTime && s.TimerEnabled) {
       s.RemainingSeconds = TimeLimitSeconds(s);
       lbTimer->SetColor(toolkit::clNone);
+      TimeWarning(false);
     }
     if (s.CurrentQuestion <= s.QuestionCount) {
       Edit1->SetText(std::to_string(s.CurrentQuestion));
       if (s.RevealMarks) ApplyMarking();
+      DBMemo1->setFocus();
     }
   }
   btnNext->SetCaption(s.CurrentQuestion == s.QuestionCount ? kLastQuestionCaption : kNextCaption);
@@ -265,10 +277,12 @@ void TForm1::btnNextClick() {
       tick->setEnabled(false);
     }
     btnNext->setEnabled(false);
+    TimeWarning(false);
     --s.CurrentQuestion;
     Scores();
   }
   btnBack->setEnabled(s.CurrentQuestion > 1);
+  NameNextButton();
   if (Previewing()) {
     btnNext->SetCaption(kNextCaption);
     btnNext->setEnabled(s.CurrentQuestion < s.QuestionCount);
@@ -286,17 +300,21 @@ void TForm1::btnBackClick() {
     btnBack->setEnabled(s.CurrentQuestion != 1);
     RestoreTicks(*this, s.CurrentQuestion);
     if (s.RevealMarks) ApplyMarking();
+    DBMemo1->setFocus();
   }
   if (s.CurrentQuestion < s.QuestionCount) btnNext->setEnabled(true);
+  NameNextButton();
 }
 
 void TForm1::Button1Click() {
+  if (AccessibleLayout()) return ScaleText(+1);
   for (toolkit::TMemo* text : {static_cast<toolkit::TMemo*>(DBMemo1), Memo1, Memo2, Memo3, Memo4}) {
     text->SetFontSize(LargerFontSize(text->FontSize()));
   }
 }
 
 void TForm1::Button2Click() {
+  if (AccessibleLayout()) return ScaleText(-1);
   for (toolkit::TMemo* text : {static_cast<toolkit::TMemo*>(DBMemo1), Memo1, Memo2, Memo3, Memo4}) {
     text->SetFontSize(SmallerFontSize(text->FontSize()));
   }
@@ -308,6 +326,8 @@ void TForm1::Timer1Timer() {
   TestState& s = state_;
   lbTimer->SetCaption(CountdownText(s.RemainingSeconds));
   lbTimer->repaint();
+  NameCountdown();
+  if (s.RemainingSeconds == kTimeWarningSeconds) TimeWarning(true);
   --s.RemainingSeconds;
   if (s.RemainingSeconds < kWarningSeconds) lbTimer->SetColor(toolkit::clRed);
   if (s.RemainingSeconds >= 0) return;
@@ -321,6 +341,7 @@ void TForm1::Timer1Timer() {
     btnNextClick();
     s.RemainingSeconds = TimeLimitSeconds(s);
     lbTimer->SetColor(toolkit::clNone);
+    TimeWarning(false);
   }
 }
 
@@ -343,6 +364,9 @@ void TForm1::Scores() {
   if (s.RevealMarks) ApplyMarking();
   btnBack->show();
   btnBack->repaint();
+  // The grade is what the candidate learns next; a screen reader reads it with the time.
+  NameGrade();
+  lbOcenka->setFocus();
   PratiResults();
 }
 

@@ -1,5 +1,6 @@
 #include "logic/question_fields.h"
 
+#include "dbf/blob_stream.h"
 #include "formats/text.h"
 #include "toolkit/exception.h"
 
@@ -27,6 +28,16 @@ std::string ReadPictureDescription(dbf::TDbf& table, int picture) {
     return std::string(formats::TrimControlsAndBlanks(dbf::ValueText(table.FieldValue(*field))));
   } catch (const toolkit::Exception&) {
     return {};  // an unreadable description leaves the picture undescribed, as a missing one
+  }
+}
+
+bool HoldsPicture(dbf::TDbf& table, std::string_view field_name) {
+  const dbf::TField* field = table.FindField(field_name);
+  if (field == nullptr || !field->IsBlob()) return false;
+  try {
+    return !table.IsNull(*field) && table.OpenValueStream(*field)->Size() > 0;
+  } catch (const toolkit::Exception&) {
+    return true;  // a value too large or unreadable: its box shows the error
   }
 }
 

@@ -28,6 +28,10 @@ std::string AnswerPictureField(int stored_answer);  // "IMAGE1".."IMAGE4"
 // REQUIRES: 0 <= picture <= 4.
 std::string ReadPictureDescription(dbf::TDbf& table, int picture);
 
+// Whether the picture field of the current record holds a value to show (a blob that is not
+// empty); a field the table lacks holds none.
+bool HoldsPicture(dbf::TDbf& table, std::string_view field_name);
+
 using formats::question_bank::IsStoredAnswer;
 
 }  // namespace app

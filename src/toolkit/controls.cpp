@@ -123,6 +123,17 @@ std::string TButton::Caption() const {
   return ToUtf8(text());
 }
 
+void TButton::keyPressEvent(QKeyEvent* event) {
+  const bool return_key = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (return_key && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    // A held key does not press the button again and again (Start, then each question).
+    if (!event->isAutoRepeat()) click();
+    event->accept();
+    return;
+  }
+  QPushButton::keyPressEvent(event);
+}
+
 // --- TCheckBox
 
 TCheckBox::TCheckBox(QWidget* parent) : QCheckBox(parent) {}

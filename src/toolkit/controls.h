@@ -53,12 +53,16 @@ class TLabel : public QLabel {
   bool auto_size_ = true;
 };
 
+// A push button that Return and Enter press as Space does, wherever it stands.
 class TButton : public QPushButton {
   Q_OBJECT
  public:
   explicit TButton(QWidget* parent = nullptr);
   void SetCaption(const std::string& caption);
   std::string Caption() const;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
 };
 
 // A tick box that, like the labels, sizes itself to its caption and font: it keeps its top-left

@@ -118,9 +118,12 @@ class TestWindow {
     ::testing_support::TestReporter().Clear();
     // Candidates of any account may save there, also a test run under another user id.
     std::filesystem::permissions(unsaved_home_.path(), std::filesystem::perms::all);
-    form_ = std::make_unique<TForm1>(Services{&clock_, &random_,
-                                              [this](int code) { halted_with_ = code; },
-                                              UnsavedFolder(), &engine_files_});
+    form_ = std::make_unique<TForm1>(
+        Services{&clock_, &random_, [this](int code) { halted_with_ = code; }, UnsavedFolder(),
+                 &engine_files_, {}, [this](const std::string& question) {
+                   questions_asked_.push_back(question);
+                   return confirm_answer_;
+                 }});
     form_->show();
   }
   ~TestWindow() {
@@ -186,6 +189,9 @@ class TestWindow {
     return reports;
   }
   std::optional<int> HaltedWith() const { return halted_with_; }
+  // The yes-or-no questions the window asked the candidate, and the answer it gets.
+  const std::vector<std::string>& QuestionsAsked() const { return questions_asked_; }
+  void AnswerQuestionsWith(bool yes) { confirm_answer_ = yes; }
 
  private:
   static void WriteText(const std::filesystem::path& path, const std::string& text) {
@@ -200,6 +206,8 @@ class TestWindow {
   toolkit::ScriptedRandom random_;
   std::filesystem::path previous_folder_;
   std::optional<int> halted_with_;
+  std::vector<std::string> questions_asked_;
+  bool confirm_answer_ = true;
   std::unique_ptr<TForm1> form_;
 };
 

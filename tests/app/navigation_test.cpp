@@ -6,8 +6,8 @@
 #include <QGuiApplication>
 #include <algorithm>
 
-#include "app/layout.h"
 #include "app/end_to_end_window.h"
+#include "app/layout.h"
 #include "dbview/db_image.h"
 #include "dbview/db_memo.h"
 
@@ -107,7 +107,8 @@ TEST(Start, ShowsTheTestControlsAndTheFirstQuestion) {
   EXPECT_EQ(form.Edit3->Text(), "2");
   EXPECT_EQ(window.AnswersOnScreen(), "1.1|1.2|1.3|1.4");
   EXPECT_EQ(form.DBMemo1->Text(), "Question 1");
-  EXPECT_EQ(form.focusWidget(), form.btnNext);
+  // The focus is on the question text, where a screen reader reads it (not on btnNext).
+  EXPECT_EQ(form.focusWidget(), form.DBMemo1);
   EXPECT_FALSE(form.btnStart->isVisible());
   EXPECT_FALSE(form.Memo5->isVisible());
   for (QWidget* shown : std::initializer_list<QWidget*>{
