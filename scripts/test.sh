@@ -26,17 +26,14 @@ CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZORVIK_
 cmake --build build-asan -j "$jobs"
 ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 600
 
-echo "== the window tests and the statistics under ThreadSanitizer"
-# The window decodes pictures on a worker thread, and zorvikan-bank stats reads a data folder on
-# several; their tests (and the picture tests) run here with every data race fatal. Qt itself is
-# not instrumented: only our code's accesses are checked (scripts/tsan-qt.supp says why the calls
-# Qt makes are left out).
+echo "== the window tests under ThreadSanitizer"
+# The window decodes pictures on a worker thread; its tests (and the picture tests) run here with
+# every data race fatal. Qt itself is not instrumented: only our code's accesses are checked
+# (scripts/tsan-qt.supp says why the calls Qt makes are left out).
 CXX=clang++ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVIK_WERROR=ON \
   -DZORVIK_BENCH=OFF -DZORVIK_SANITIZE=thread
-cmake --build build-tsan -j "$jobs" --target app_handler_tests app_window_tests dbview_test \
-  bank_stats_test
-for tests in app/app_handler_tests app/app_window_tests dbview/dbview_test \
-  tools/bank/bank_stats_test; do
+cmake --build build-tsan -j "$jobs" --target app_handler_tests app_window_tests dbview_test
+for tests in app/app_handler_tests app/app_window_tests dbview/dbview_test; do
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan-qt.supp" \
     "build-tsan/tests/$tests"
 done

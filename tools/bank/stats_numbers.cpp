@@ -1,8 +1,6 @@
 #include "bank/stats_numbers.h"
 
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <cmath>
 #include <numeric>
 
@@ -24,7 +22,7 @@ std::string Quoted(const std::string& text) {
 }
 
 // The scale every test's grade fits, when there is exactly one.
-int CommonScale(const std::vector<TestResult>& tests) {
+int CommonScale(const std::deque<TestResult>& tests) {
   std::uint8_t common = kScale5 | kScale10 | kScale100;
   for (const TestResult& test : tests) common &= test.scales;
   if (common == kScale5) return 5;
@@ -120,57 +118,13 @@ QuestionNumbers QuestionNumbersOf(const QuestionTally& tally) {
   return numbers;
 }
 
-// A number's bits as a key that sorts as the number does: a positive number's bits do once its
-// sign bit is set; a negative number's sort the other way round, so all of them are flipped.
-constexpr std::uint64_t kSignBit = std::uint64_t{1} << 63;
-
-std::uint64_t OrderKey(double value) {
-  const auto bits = std::bit_cast<std::uint64_t>(value);
-  return (bits & kSignBit) != 0 ? ~bits : bits | kSignBit;
-}
-
-double NumberOfKey(std::uint64_t key) {
-  return std::bit_cast<double>((key & kSignBit) != 0 ? key & ~kSignBit : ~key);
-}
-
-// Sorts the numbers as std::sort does: equal numbers have equal bits, but for 0 and -0, which
-// neither a sum nor a printed value tells apart (here -0 comes first). Comparisons of a few
-// thousand results, one in two mispredicted, cost several times the eight counting passes over
-// the bytes of their keys (a pass is left out when every key has the same byte there). A number
-// that is no number has no place in an order: with one, std::sort decides.
-void SortNumbers(std::vector<double>& values) {
-  constexpr int kBytes = 8;
-  constexpr std::size_t kFewValues = 64;  // fewer are sorted at once, whichever way
-  const std::size_t count = values.size();
-  if (count < kFewValues ||
-      std::any_of(values.begin(), values.end(), [](double value) { return std::isnan(value); })) {
-    std::sort(values.begin(), values.end());
-    return;
-  }
-  std::vector<std::uint64_t> keys(count), sorted(count);
-  std::array<std::array<std::size_t, 256>, kBytes> byte_counts{};
-  for (std::size_t i = 0; i < count; ++i) {
-    keys[i] = OrderKey(values[i]);
-    for (int byte = 0; byte < kBytes; ++byte) ++byte_counts[byte][(keys[i] >> (8 * byte)) & 0xFF];
-  }
-  // Least significant byte first: each pass keeps the order of the keys it finds equal.
-  for (int byte = 0; byte < kBytes; ++byte) {
-    std::array<std::size_t, 256>& starts = byte_counts[byte];
-    if (std::find(starts.begin(), starts.end(), count) != starts.end()) continue;
-    std::exclusive_scan(starts.begin(), starts.end(), starts.begin(), std::size_t{0});
-    for (const std::uint64_t key : keys) sorted[starts[(key >> (8 * byte)) & 0xFF]++] = key;
-    keys.swap(sorted);
-  }
-  std::transform(keys.begin(), keys.end(), values.begin(), NumberOfKey);
-}
-
 }  // namespace
 
 Spread SpreadOf(std::vector<double> values) {
   Spread spread;
   spread.count = static_cast<std::int64_t>(values.size());
   if (values.empty()) return spread;
-  SortNumbers(values);
+  std::sort(values.begin(), values.end());
   const std::size_t middle = values.size() / 2;
   spread.median =
       values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
@@ -189,7 +143,7 @@ Spread SpreadOf(std::vector<double> values) {
 BankNumbers ComputeBankNumbers(const BankTally& tally) {
   BankNumbers numbers;
   numbers.table = tally.Table();
-  const std::vector<TestResult>& tests = tally.Tests();
+  const std::deque<TestResult>& tests = tally.Tests();
   numbers.tests = static_cast<std::int64_t>(tests.size());
   numbers.reports = tally.Reports();
   std::vector<double> box, full, middle, grade, seconds;

@@ -127,28 +127,9 @@ std::string BandLabel(int band, int scale_max) {
   return label;
 }
 
-// What a page takes, roughly: the style sheet and the script, and per question its row, its
-// line of the chart and its texts. Reserved at once, the page is never copied as it grows.
-std::size_t EstimatedPageSize(const std::vector<BankNumbers>& banks, const PageSources& sources) {
-  constexpr std::size_t kFixedPart = 16 * 1024, kPerBank = 8 * 1024, kPerQuestion = 1024,
-                        kPerAnswer = 64;
-  std::size_t size = kFixedPart + kStyle.size() + kScript.size() + sources.folder.size();
-  for (const std::string& warning : sources.warnings) size += warning.size() + 16;
-  for (const BankNumbers& bank : banks) {
-    size += kPerBank + bank.table.size();
-    for (const QuestionNumbers& question : bank.questions) {
-      size += kPerQuestion + 2 * question.text.size() + kPerAnswer * question.answers.size();
-      for (const AnswerNumbers& answer : question.answers) size += answer.text.size();
-      for (const std::string& flag : question.flags) size += flag.size() + 16;
-    }
-  }
-  return size;
-}
-
 class PageWriter {
  public:
   std::string Write(const std::vector<BankNumbers>& banks, const PageSources& sources) {
-    html_.reserve(EstimatedPageSize(banks, sources));
     html_ += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
     html_ += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
     html_ += "<title>Test statistics";
@@ -329,7 +310,7 @@ class PageWriter {
     int row = 0;
     for (const QuestionNumbers* question : questions) {
       const double y = kTop + kRow * row++;
-      const NumberText record_no = IntegerText(question->record_no);
+      const std::string record_no = IntegerText(question->record_no);
       Append(html_, "<text x=\"", IntegerText(kLabel - 6), "\" y=\"", FixedText(y + 12, 1),
              "\" text-anchor=\"end\"", question->flags.empty() ? "" : " class=\"flagged\"", ">#",
              record_no, "</text>\n");
@@ -492,23 +473,17 @@ std::string StatsPage(const std::vector<BankNumbers>& banks, const PageSources& 
 
 std::string QuestionsCsv(const std::vector<BankNumbers>& banks) {
   std::size_t most_answers = 4;
-  std::size_t estimated_size = 1024;
   for (const BankNumbers& bank : banks) {
     for (const QuestionNumbers& question : bank.questions) {
       most_answers = std::max(most_answers, question.answers.size());
-      // The numbers and separators of a row, and its texts.
-      estimated_size += 128 + bank.table.size() + question.text.size();
-      for (const AnswerNumbers& answer : question.answers) estimated_size += answer.text.size();
-      for (const std::string& flag : question.flags) estimated_size += flag.size() + 2;
     }
   }
   std::string csv;
-  csv.reserve(estimated_size);
   csv +=
       "\xEF\xBB\xBF"
       "Bank,Record,Question,Given,Boxes right %,Fully right %,Discrimination,Flags";
   for (std::size_t i = 1; i <= most_answers; ++i) {
-    const NumberText answer = IntegerText(static_cast<std::int64_t>(i));
+    const std::string answer = IntegerText(static_cast<std::int64_t>(i));
     Append(csv, ",Answer ", answer, ",Answer ", answer, " correct,Answer ", answer,
            " ticked,Answer ", answer, " shown");
   }

@@ -1,12 +1,8 @@
 #include "bank/stats_report.h"
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
-#include <cstring>
 
-#include "bank/encoding.h"
-#include "formats/byte_finder.h"
 #include "formats/text.h"
 
 namespace bank {
@@ -29,7 +25,7 @@ struct Fault {
 // REQUIRES: the bytes are empty or end with CR LF (the program ends every line it writes).
 class ReportLines {
  public:
-  explicit ReportLines(std::string_view bytes) : bytes_(bytes), feeds_(bytes) {}
+  explicit ReportLines(std::string_view bytes) : bytes_(bytes) {}
 
   bool AtEnd() const { return next_ == bytes_.size(); }
   // The number of the line taken last (1 for the first line).
@@ -37,38 +33,28 @@ class ReportLines {
 
   // REQUIRES: !AtEnd().
   std::string_view Take() {
-    const std::string_view line = has_peeked_ ? peeked_ : Find();
-    has_peeked_ = false;
+    const std::string_view line = Peek();
     next_ += line.size() + 2;
     ++number_;
+    peeked_.reset();
     return line;
   }
 
   // The line that Take() gives next, left in place. REQUIRES: !AtEnd().
   std::string_view Peek() {
-    if (!has_peeked_) peeked_ = Find();
-    has_peeked_ = true;
-    return peeked_;
+    if (!peeked_) {
+      std::size_t feed = bytes_.find('\n', next_);
+      while (feed == next_ || bytes_[feed - 1] != '\r') feed = bytes_.find('\n', feed + 1);
+      peeked_ = bytes_.substr(next_, feed - 1 - next_);
+    }
+    return *peeked_;
   }
 
  private:
-  // The line feeds are found 64 bytes at a time; a line ends at the first one after a CR.
-  std::string_view Find() {
-    for (std::size_t search = next_;;) {
-      const std::size_t feed = feeds_.Next(search);
-      if (feed > next_ && bytes_[feed - 1] == '\r') {
-        return {bytes_.data() + next_, feed - 1 - next_};
-      }
-      search = feed + 1;
-    }
-  }
-
   std::string_view bytes_;
-  formats::ByteFinder<'\n'> feeds_;
   std::size_t next_ = 0;  // where the line after the last one taken starts
   int number_ = 0;
-  std::string_view peeked_;
-  bool has_peeked_ = false;
+  std::optional<std::string_view> peeked_;  // the line after the last one taken, once found
 };
 
 // The number of whole lines before the bytes that follow the last line end.
@@ -86,40 +72,9 @@ std::string_view TextUntil(const char* start, std::string_view next_line) {
   return {start, static_cast<std::size_t>(next_line.data() - 2 - start)};
 }
 
-// The decimal digits that open eight bytes of text (the first byte in the low bits of `word`):
-// how many (8 when all are) and their value. Each byte XOR '0' is its digit's value for a digit
-// and 10 or more for any other byte; adding 0x76 sets bit 7 of the latter. A carry out of a byte
-// only reaches the bytes after it, which lie beyond the first non-digit.
-struct LeadingDigits {
-  int count = 0;
-  std::int64_t value = 0;
-};
-LeadingDigits ReadLeadingDigits(std::uint64_t word) {
-  const std::uint64_t values = word ^ (kEveryByte * '0');
-  const std::uint64_t others = ((values + kEveryByte * 0x76) | values) & kHighBits;
-  const int count = others == 0 ? 8 : std::countr_zero(others) / 8;
-  if (count == 0) return {};
-  // The digits shifted to the high bytes, so that zero bytes lead; then neighbouring digits are
-  // joined in pairs, fours and eights by multiplication (10 * 256 + 1 adds ten times a byte to
-  // the byte above it, and so on), the number ending in the high 32 bits.
-  std::uint64_t number = values << (64 - 8 * count);
-  number = ((number & 0x0F0F0F0F0F0F0F0F) * (10 * 256 + 1)) >> 8;
-  number = ((number & 0x00FF00FF00FF00FF) * (100 * 65536 + 1)) >> 16;
-  number = ((number & 0x0000FFFF0000FFFF) * (10000 * (std::uint64_t{1} << 32) + 1)) >> 32;
-  return {count, static_cast<std::int64_t>(number)};
-}
-
 // Takes a whole number off the front of `text` as std::from_chars reads it (an optional minus
 // sign, then decimal digits); nullopt, taking nothing, when there is none or it is too large.
 std::optional<std::int64_t> TakeWholeNumber(std::string_view& text) {
-  // The usual one first: a few digits read at once, where a loop would guess their count wrong.
-  if (text.size() >= sizeof(std::uint64_t)) {
-    const LeadingDigits digits = ReadLeadingDigits(EightBytesAt(text.data()));
-    if (digits.count > 0 && digits.count < 8) {
-      text.remove_prefix(static_cast<std::size_t>(digits.count));
-      return digits.value;
-    }
-  }
   std::int64_t value = 0;
   const auto [last, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc()) return std::nullopt;
@@ -127,22 +82,15 @@ std::optional<std::int64_t> TakeWholeNumber(std::string_view& text) {
   return value;
 }
 
-// Whether `text` starts with the literal `prefix` (compared in place: the length is known here).
-template <std::size_t N>
-bool StartsWith(std::string_view text, const char (&prefix)[N]) {
-  return text.size() >= N - 1 && std::memcmp(text.data(), prefix, N - 1) == 0;
-}
-
-template <std::size_t N>
-bool TakePrefix(std::string_view& text, const char (&prefix)[N]) {
-  if (!StartsWith(text, prefix)) return false;
-  text.remove_prefix(N - 1);
+bool TakePrefix(std::string_view& text, std::string_view prefix) {
+  if (!text.starts_with(prefix)) return false;
+  text.remove_prefix(prefix.size());
   return true;
 }
 
 // The line of one blank that ends the entry of a question.
 bool IsEntryEnd(std::string_view line) {
-  return line.size() == 1 && line[0] == ' ';
+  return line == " ";
 }
 
 // A question line "Q:q  (record in DB) text": the position q, the record number and where the
@@ -165,33 +113,26 @@ bool ParseQuestionLine(std::string_view line, QuestionLine& parsed) {
   return true;
 }
 
-// "A<k> T:F ******* text" or "A<k> T:T  text" with k = `box` + 1. On success `answer` holds
-// the flags and the text on this line. The flags differ from box to box as the candidate ticked
-// them, so they are checked with `&` on the comparisons rather than `&&`: a branch on each would
-// be guessed wrong half the time. The line's first eight bytes are compared as one word.
+// Whether `flag` is a flag's letter, and the flag.
+bool ReadFlag(char flag, bool& value) {
+  value = flag == 'T';
+  return flag == 'T' || flag == 'F';
+}
+
+// "A<k> T:F ******* text" or "A<k> T:T  text" with k = `box` + 1: the flags, then one blank where
+// they agree and " ******* " where they differ. On success `answer` holds the flags and the text
+// on this line.
 bool ParseAnswerLine(std::string_view line, std::size_t box, ReportBox& answer) {
-  // "A1 " and the flags: at least "A1 T:T  ".
-  if (line.size() < 8) return false;
-  const char* bytes = line.data();
-  const std::uint64_t start = EightBytesAt(bytes);
-  // Bytes 0, 1, 2, 4 and 6: "A", the box's digit, " ", ":" and " ".
-  constexpr std::uint64_t kFixedBytes = 0x00FF'00FF'00FF'FFFF;
-  const std::uint64_t fixed = std::uint64_t{'A'} | std::uint64_t{'1' + box} << 8 |
-                              std::uint64_t{' '} << 16 | std::uint64_t{':'} << 32 |
-                              std::uint64_t{' '} << 48;
-  const bool correct = bytes[3] == 'T';
-  const bool ticked = bytes[5] == 'T';
-  bool well_formed = ((start & kFixedBytes) == fixed) & (correct | (bytes[3] == 'F')) &
-                     (ticked | (bytes[5] == 'F'));
-  // Then " " where the flags agree, " ******* " where they differ. An answer line is longer than
-  // its marker but for an empty text: that rare case branches.
-  const bool differ = correct != ticked;
-  const bool blank_after_flags = bytes[7] == ' ';
-  const bool marked = line.size() >= 15 && EightBytesAt(bytes + 7) == EightBytesAt("******* ");
-  well_formed &= (differ & marked) | (!differ & blank_after_flags);
-  if (!well_formed) return false;
-  const std::size_t prefix = 8 + 7 * std::size_t{differ};
-  answer = {correct, ticked, std::string_view(bytes + prefix, line.size() - prefix)};
+  const char label[] = {'A', static_cast<char>('1' + box), ' '};
+  if (line.size() < 8 || !line.starts_with(std::string_view(label, 3)) || line[4] != ':' ||
+      line[6] != ' ') {
+    return false;
+  }
+  bool correct = false, ticked = false;
+  if (!ReadFlag(line[3], correct) || !ReadFlag(line[5], ticked)) return false;
+  const std::string_view marker = correct != ticked ? " ******* " : "  ";
+  if (!line.substr(6).starts_with(marker)) return false;
+  answer = {correct, ticked, line.substr(6 + marker.size())};
   return true;
 }
 
@@ -223,17 +164,10 @@ class ReportReader {
       Fail(4, "its counts of answers are not numbers of a test");
     }
     const std::int64_t question_count = *possible / 4;
-    // The questions of the report read before are overwritten rather than made anew: reading a
-    // question sets all its values, and making each anew (zeroing its boxes) showed in the
-    // profile. Only a report of more questions than any before adds some.
-    std::vector<ReportQuestion>& questions = report.questions;
-    questions.reserve(static_cast<std::size_t>(std::min<std::int64_t>(question_count, 10000)));
-    for (std::int64_t q = 1; q <= question_count; ++q) {
-      const auto index = static_cast<std::size_t>(q - 1);
-      if (index == questions.size()) questions.emplace_back();
-      ReadQuestion(q, questions[index]);
-    }
-    questions.resize(static_cast<std::size_t>(question_count));
+    // Added one at a time as they are read: a summary may claim any number.
+    report.questions.clear();
+    for (std::int64_t q = 1; q <= question_count; ++q)
+      ReadQuestion(q, report.questions.emplace_back());
     if (!lines_.AtEnd()) Fail(lines_.Number() + 1, "more questions than its summary counts");
     CheckCounts(report, *matched, *fully);
   }
@@ -274,18 +208,16 @@ class ReportReader {
       Fail(0, "the report is cut short: it ends before question " + std::to_string(position));
     }
     const std::string_view first = lines_.Take();
-    const QuestionLine* question_line = QuestionLineOf(first);
-    if (!question_line) {
+    QuestionLine question_line;
+    if (!ParsedQuestionLine(first, question_line)) {
       Fail(lines_.Number(), "expected the line of question " + std::to_string(position));
     }
-    if (question_line->position != position) {
+    if (question_line.position != position) {
       Fail(lines_.Number(), "question " + std::to_string(position) + " is missing");
     }
-    question.record_no = question_line->record_no;
+    question.record_no = question_line.record_no;
     // The question text runs until the line of box 1, each answer until the next box's line.
-    // (The boxes' lines are read from here on, each looking at the line after it: `question_line`
-    // is not used below.)
-    const char* text_start = first.data() + question_line->text_start;
+    const char* text_start = first.data() + question_line.text_start;
     for (std::size_t box = 0; box < 4; ++box) {
       const std::string_view box_line = FindAnswerLine(box, position, question.boxes[box]);
       std::string_view& text = box == 0 ? question.text : question.boxes[box - 1].text;
@@ -296,7 +228,7 @@ class ReportReader {
     // report, or the one before the next question line (whose number is checked there).
     while (!lines_.AtEnd()) {
       const std::string_view line = lines_.Take();
-      if (IsEntryEnd(line) && (lines_.AtEnd() || QuestionLineOf(lines_.Peek()))) {
+      if (IsEntryEnd(line) && (lines_.AtEnd() || IsQuestionLine(lines_.Peek()))) {
         question.boxes[3].text = TextUntil(text_start, line);
         return;
       }
@@ -310,7 +242,7 @@ class ReportReader {
     while (!lines_.AtEnd()) {
       const std::string_view line = lines_.Take();
       if (ParseAnswerLine(line, box, answer)) return line;
-      if (IsEntryEnd(line) && !lines_.AtEnd() && QuestionLineOf(lines_.Peek())) {
+      if (IsEntryEnd(line) && !lines_.AtEnd() && IsQuestionLine(lines_.Peek())) {
         Fail(lines_.Number(), "question " + std::to_string(position) + " lacks answer box " +
                                   std::to_string(box + 1));
       }
@@ -318,15 +250,17 @@ class ReportReader {
     Fail(0, "the report is cut short in question " + std::to_string(position));
   }
 
-  // The question line that `line` is, or nullptr when it is none. The line after an entry's end
-  // is read for this twice: to end the entry and to start the next question. (The line is parsed
-  // in place: a copy of it, written piece by piece and read whole, stalled the processor.)
-  const QuestionLine* QuestionLineOf(std::string_view line) {
-    if (line.data() != parsed_line_) {
-      parsed_line_ = line.data();
-      is_question_line_ = ParseQuestionLine(line, parsed_question_);
-    }
-    return is_question_line_ ? &parsed_question_ : nullptr;
+  // Whether the line is a question line: the line after an entry's end is asked twice, to end
+  // the entry and to start the next question, and parsed once.
+  bool IsQuestionLine(std::string_view line) {
+    last_parsed_ = line.data();
+    last_is_question_ = ParseQuestionLine(line, last_question_);
+    return last_is_question_;
+  }
+  bool ParsedQuestionLine(std::string_view line, QuestionLine& parsed) {
+    if (line.data() != last_parsed_) IsQuestionLine(line);
+    parsed = last_question_;
+    return last_is_question_;
   }
 
   void CheckCounts(const CandidateReport& report, std::int64_t matched, std::int64_t fully) const {
@@ -345,9 +279,9 @@ class ReportReader {
   }
 
   ReportLines lines_;
-  const char* parsed_line_ = nullptr;
-  QuestionLine parsed_question_;
-  bool is_question_line_ = false;
+  const char* last_parsed_ = nullptr;
+  QuestionLine last_question_;
+  bool last_is_question_ = false;
 };
 
 }  // namespace

@@ -2,9 +2,9 @@
 // numbers of every test, and per question (by record number) the counts of its reports.
 #pragma once
 
-#include <array>
 #include <compare>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,9 +34,6 @@ inline constexpr int kScaleMaxima[] = {5, 10, 100};
 
 // The numbers of one test's summary.
 struct TestResult {
-  std::int64_t question_count = 0;
-  std::int64_t matched_boxes = 0;
-  std::int64_t fully_correct = 0;
   double box_percent = 0;     // as written, one decimal
   double full_percent = 0;    // as written
   double middle_percent = 0;  // as written
@@ -64,8 +61,6 @@ struct ScorePairs {
   double mean_question = 0, mean_rest = 0;
   double squares_question = 0, squares_rest = 0, products = 0;
   void Add(double question, double rest);
-  // Adds the pairs of `other` as if each had been added here.
-  void Merge(const ScorePairs& other);
 };
 
 // More answers than this for one record come from a bank changed again and again; the further
@@ -81,20 +76,13 @@ struct QuestionTally {
   std::int64_t matched_boxes = 0;  // summed over the tests
   std::int64_t fully_right = 0;
   std::vector<AnswerTally> answers;  // the stored answers, by text and flag, in order of appearance
-  // Per answer, by position: its text's size and first byte and its flag, which tell most
-  // answers apart without comparing their texts. Held in place, so that the first four are
-  // compared with a box's key in one step.
-  std::array<std::uint32_t, kMaxAnswerVariants> answer_keys{};
   ScorePairs pairs;
 };
 
 // A question's share of the grade: the mean of its share of right boxes and its being fully
-// right, so that a test's grade share is the mean of the scores of its questions. Counted in
-// eighths, (matched_boxes + 4 when fully right) / 8, which is exact and takes no branch on the
-// fully right question (a branch would be mispredicted question by question).
+// right (1 or 0), so that a test's grade share is the mean of the scores of its questions.
 inline double QuestionScore(int matched_boxes) {
-  const int fully_right = matched_boxes == 4 ? 1 : 0;
-  return (matched_boxes + 4 * fully_right) / 8.0;
+  return (matched_boxes / 4.0 + (matched_boxes == 4 ? 1.0 : 0.0)) / 2.0;
 }
 
 class BankTally {
@@ -102,40 +90,21 @@ class BankTally {
   explicit BankTally(std::string table) : table_(std::move(table)) {}
 
   const std::string& Table() const { return table_; }
-  const std::vector<TestResult>& Tests() const { return tests_; }
+  const std::deque<TestResult>& Tests() const { return tests_; }
   const std::vector<QuestionTally>& Questions() const { return questions_; }
   std::int64_t Reports() const { return reports_; }
 
   void AddTest(const TestResult& test) { tests_.push_back(test); }
   // The per-question counts of a test's report (its summary goes through AddTest).
   void AddReport(const CandidateReport& report);
-  // Adds another tally of the same bank, whose reports come after the ones of this one.
-  void Merge(const BankTally& other);
-  // Forgets the tests and sets every count to zero, keeping the questions and answers met so far
-  // and their memory: a tally merged into another already takes the next reports. Merged again,
-  // it adds only what it met since: the questions and answers it kept are in the other already.
-  void ClearCounts();
 
  private:
   QuestionTally& Question(std::int32_t record_no, std::string_view text);
-  // The index of a record's question, added when new.
-  std::size_t QuestionIndex(std::int32_t record_no, std::string_view text);
-  // The tally's answer of this text and flag, added when new; null past the cap of answers.
-  static AnswerTally* Answer(QuestionTally& tally, std::string_view text, bool correct);
-  static void ForgetAnswersNotMet(QuestionTally& tally);
-  // Counts a question's boxes one at a time, adding the answers met for the first time.
-  static void CountBoxesOneByOne(QuestionTally& tally, const ReportQuestion& question);
-
-  // Record numbers below this find their question through a table, the others through a map.
-  static constexpr std::size_t kMaxIndexedRecord = 1 << 20;
-  static constexpr std::size_t kNoQuestion = static_cast<std::size_t>(-1);
 
   std::string table_;
-  std::vector<TestResult> tests_;
-  std::vector<QuestionTally> questions_;
-  std::vector<std::size_t> question_by_record_;
-  std::unordered_map<std::int32_t, std::size_t> question_index_;
-  std::vector<int> matched_;  // of the report being added, by position
+  std::deque<TestResult> tests_;          // a school's years of tests, grown without a copy
+  std::vector<QuestionTally> questions_;  // in order of appearance
+  std::unordered_map<std::int32_t, std::size_t> question_index_;  // by record number
   std::int64_t reports_ = 0;
 };
 

@@ -1,6 +1,6 @@
 // Small text helpers of the statistics page and table: fixed decimals, the start of a question's
 // text, HTML escaping. The page is written piece by piece into one string: the Append forms
-// add to it in place, without a temporary string for every piece.
+// add to it in place.
 #pragma once
 
 #include <cstddef>
@@ -10,33 +10,20 @@
 
 namespace bank {
 
-// A number written into a buffer of its own, for appending without a string on the heap. Its
-// text lives as long as it does: a temporary one, to the end of the expression that made it.
-class NumberText {
- public:
-  operator std::string_view() const { return {text_, size_}; }
-
- private:
-  friend NumberText FixedText(double value, int decimals);
-  friend NumberText PercentText(double value);
-  friend NumberText IntegerText(std::int64_t value);
-  // Enough for a percentage, a coordinate or a count; a larger number is cut, as printf's
-  // "%.*f" into a buffer of this size would cut it. One byte more for a "%" sign.
-  static constexpr std::size_t kCapacity = 64;
-  char text_[kCapacity + 1];
-  std::size_t size_ = 0;
-};
+// Numbers written longer than this are cut, as printf's "%.*f" into a buffer of this size would
+// cut them: a percentage, a coordinate or a count is far shorter.
+inline constexpr std::size_t kNumberCapacity = 64;
 
 // `value` with `decimals` digits after a "." point, whatever the locale; "-0.0" is written "0.0",
 // and a value that is no number "-".
-NumberText FixedText(double value, int decimals);
+std::string FixedText(double value, int decimals);
 std::string FormatFixed(double value, int decimals);
 
 // `value` with one decimal and a "%" sign.
-NumberText PercentText(double value);
+std::string PercentText(double value);
 
 // In decimal digits.
-NumberText IntegerText(std::int64_t value);
+std::string IntegerText(std::int64_t value);
 
 // The start of a text for a table cell: line breaks and tabs become blanks, and a text longer
 // than `max_bytes` is cut (never inside a UTF-8 character) and ends with "…".
@@ -76,7 +63,7 @@ inline void AppendPiece(std::string& out, const EscapedStart& piece) {
 }
 
 // Appends the pieces one after the other: texts (anything a std::string_view is made from),
-// NumberText, Escaped and EscapedStart.
+// Escaped and EscapedStart.
 template <typename... Pieces>
 void Append(std::string& out, const Pieces&... pieces) {
   (AppendPiece(out, pieces), ...);

@@ -157,47 +157,8 @@ TEST(StatsTest, DiscriminationIsNotGivenBelowFiveCandidates) {
   }
 }
 
-// The reports of a large folder are read on several threads into tallies that are merged, and a
-// tally merged already takes later reports once its counts are cleared: the numbers must be those
-// of one tally that read them all in the same order.
-TEST(StatsTest, MergedTalliesGiveTheNumbersOfOne) {
-  TempFolder folder;
-  WriteSixCandidates(folder);
-  std::vector<std::string> reports;
-  for (const std::filesystem::path& path : ReportPaths(folder)) reports.push_back(ReadFile(path));
-  std::sort(reports.begin(), reports.end());
-  ASSERT_EQ(reports.size(), 6u);
-  bank::BankTally whole("biology.dbf");
-  bank::BankTally merged("biology.dbf");
-  // Reports 0 | 1 2 3 | 4 5 in three parts, the first and the last in the same tally.
-  bank::BankTally first_and_last("biology.dbf");
-  bank::BankTally middle("biology.dbf");
-  for (std::size_t i = 0; i < reports.size(); ++i) {
-    if (i == 1) {
-      merged.Merge(first_and_last);
-      first_and_last.ClearCounts();
-    }
-    if (i == 4) merged.Merge(middle);
-    bank::ReportFault fault;
-    const auto report = bank::ReadCandidateReport(reports[i], fault);
-    ASSERT_TRUE(report) << fault.message;
-    const auto test = bank::ParseTestResult(report->summary);
-    ASSERT_TRUE(test);
-    for (bank::BankTally* tally : {&whole, i >= 1 && i < 4 ? &middle : &first_and_last}) {
-      tally->AddTest(*test);
-      tally->AddReport(*report);
-    }
-  }
-  merged.Merge(first_and_last);
-  const bank::BankNumbers expected = bank::ComputeBankNumbers(whole);
-  const bank::BankNumbers actual = bank::ComputeBankNumbers(merged);
-  EXPECT_EQ(actual.tests, expected.tests);
-  EXPECT_EQ(actual.reports, expected.reports);
-  ExpectSameQuestionNumbers(actual, expected);
-}
-
-// A folder of more reports than a thread reads at a time is read in chunks on several threads:
-// every report counts once, and the numbers are those of one tally that read them in name order.
+// A folder of a few hundred reports: every report counts once, and the numbers are those of one
+// tally that read them in name order.
 TEST(StatsTest, AFolderReadInChunksGivesTheNumbersOfOneTally) {
   TempFolder folder;
   std::mt19937 random(7);
@@ -238,7 +199,7 @@ bank::CandidateReport OneQuestionReport(std::int32_t record_no, std::string_view
 
 // The boxes of a shuffled question meet their answers in any order; an answer is told apart by
 // its text and flag (also from one of the same length and first letter), a changed bank shows as
-// further answers, up to a cap. The same reports tallied in parts and merged count the same.
+// further answers, up to a cap.
 TEST(StatsTest, AnswersAreMatchedByTextAndFlagInAnyOrder) {
   const std::string planets = "Which planets have rings?";
   std::vector<bank::CandidateReport> reports = {
@@ -256,8 +217,7 @@ TEST(StatsTest, AnswersAreMatchedByTextAndFlagInAnyOrder) {
     reports.push_back(
         OneQuestionReport(3, "Moons?", {"T:T Io", "F:F Europa", moons[i], moons[i + 1]}));
   }
-  // Moons met early come back: a part full of later ones, which the whole left out, must still
-  // count them.
+  // Moons met early come back after the cap was reached: they still count.
   for (std::size_t i = 0; i < 8; i += 2) {
     reports.push_back(
         OneQuestionReport(3, "Moons?", {moons[i], moons[i + 1], "T:F Io", "F:T Europa"}));
@@ -300,29 +260,6 @@ TEST(StatsTest, AnswersAreMatchedByTextAndFlagInAnyOrder) {
   EXPECT_EQ(questions[2].answers[2].shown, 2);
   EXPECT_TRUE(questions[2].answers_vary);
 
-  // As the folder reader does: two tallies take the parts in turn, their counts cleared once
-  // merged, so that they meet the answers again that they keep.
-  for (std::size_t part_size : {1u, 2u, 3u, 7u}) {
-    bank::BankTally merged("t.dbf");
-    std::array<bank::BankTally, 2> parts = {bank::BankTally("t.dbf"), bank::BankTally("t.dbf")};
-    for (std::size_t start = 0, turn = 0; start < reports.size(); start += part_size, ++turn) {
-      bank::BankTally& part = parts[turn % 2];
-      for (std::size_t i = start; i < std::min(reports.size(), start + part_size); ++i) {
-        part.AddReport(reports[i]);
-      }
-      merged.Merge(part);
-      part.ClearCounts();
-    }
-    ASSERT_EQ(merged.Questions().size(), questions.size());
-    for (std::size_t q = 0; q < questions.size(); ++q) {
-      const bank::QuestionTally& part_sum = merged.Questions()[q];
-      EXPECT_EQ(counted(part_sum), counted(questions[q])) << part_size << " " << q;
-      EXPECT_EQ(part_sum.text, questions[q].text);
-      EXPECT_EQ(part_sum.text_varies, questions[q].text_varies);
-      EXPECT_EQ(part_sum.answers_vary, questions[q].answers_vary);
-      EXPECT_EQ(part_sum.given, questions[q].given);
-    }
-  }
 }
 
 TEST(StatsTest, PageShowsChartsFlaggedQuestionsFirstAndEscapesTexts) {
