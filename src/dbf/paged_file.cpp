@@ -22,7 +22,8 @@ std::span<const std::uint8_t> TPagedFile::WindowAt(std::uint64_t offset, std::si
   const std::size_t capacity = WindowCapacity();
   wanted = std::min(wanted, capacity);
   const bool held = window_valid_ > 0 && offset >= window_start_ &&
-                    offset - window_start_ + wanted <= window_valid_;
+                    offset - window_start_ <= window_valid_ &&
+                    wanted <= window_valid_ - (offset - window_start_);
   if (!held) {
     window_.resize(capacity + kWindowSlack);
     window_start_ = offset;
