@@ -62,7 +62,9 @@ inline void WriteTextBank(const std::filesystem::path& table_path, bankwriter::M
   std::mt19937 random(20261216);
   std::uniform_int_distribution<std::size_t> text_size(300, 2340);
   std::bernoulli_distribution flag(0.4);
-  bankwriter::TableWriter writer(3, bankwriter::QuestionFields());
+  // Pictures come with their descriptions, as check asks of a bank.
+  const bool with_descriptions = !picture_values.empty();
+  bankwriter::TableWriter writer(3, bankwriter::QuestionFields(with_descriptions));
   writer.SetMemoLayout(layout);
   const std::size_t picture_every =
       picture_values.empty() ? 0 : kBankQuestions / picture_values.size();
@@ -79,6 +81,11 @@ inline void WriteTextBank(const std::filesystem::path& table_path, bankwriter::M
     cells.push_back(with_picture ? bankwriter::Cell::Memo(picture_values[index / picture_every])
                                  : bankwriter::Cell::Blank());
     for (int n = 0; n < 4; ++n) cells.push_back(bankwriter::Cell::Blank());
+    if (with_descriptions) {
+      cells.push_back(with_picture ? bankwriter::Cell::Memo("A chart of the question's numbers")
+                                   : bankwriter::Cell::Blank());
+      for (int n = 0; n < 4; ++n) cells.push_back(bankwriter::Cell::Blank());
+    }
     writer.AddRecord(std::move(cells));
   }
   writer.Write(table_path);
