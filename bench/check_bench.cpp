@@ -133,25 +133,26 @@ int main(int argc, char** argv) {
         [&] { bench::WriteTextBank(table, bankwriter::MemoLayout::kCounted, values); });
   }
 
-  // Every file in the page cache; and a check that finds a problem has skipped some work.
-  std::size_t problems = bank::CheckBank(table).problems.size();
-  if (problems != 0) {
-    std::fprintf(stderr, "check found %zu problems in the bank\n", problems);
+  // Every file in the page cache; and a check that finds a failure has skipped some work. The
+  // bank's pictures have no descriptions: that is named, as looking wrong, for every one.
+  int failures = bank::CheckBank(table).Failures();
+  if (failures != 0) {
+    std::fprintf(stderr, "check found %d failures in the bank\n", failures);
     return 1;
   }
   bench::Timing check, limit;
   for (int round = 0; round < kRounds; ++round) {
     limit.Measure([&] { DecodeAll(values); });
-    check.Measure([&] { problems = bank::CheckBank(table).problems.size(); });
+    check.Measure([&] { failures = bank::CheckBank(table).Failures(); });
   }
 
   std::size_t picture_bytes = 0;
   for (const std::string& value : values) picture_bytes += value.size();
   std::printf(
-      "check of %d questions with %d pictures (%.0f kB each on average): memo %.1f MB, %zu "
-      "problems found\n",
+      "check of %d questions with %d pictures (%.0f kB each on average): memo %.1f MB, %d "
+      "failures found\n",
       bench::kBankQuestions, kPictures, picture_bytes / 1024.0 / kPictures,
-      std::filesystem::file_size(folder / "bank.dbt") / 1048576.0, problems);
+      std::filesystem::file_size(folder / "bank.dbt") / 1048576.0, failures);
   std::printf("  zorvikan-bank check:                    %.1f ms, processor %.1f ms (best of %d)\n",
               check.elapsed_ms, check.cpu_ms, kRounds);
   std::printf("  decoding the pictures alone, 1 thread:  %.1f ms, processor %.1f ms (limit)\n",
