@@ -139,6 +139,7 @@ TEST(OutputIdentityTest, NoCommandWritesOverWhatTheProgramAndTheTeachersKeep) {
   }
 }
 
+#ifndef _WIN32
 // An output through a symbolic link replaces the file it leads to, whole, and keeps the link.
 TEST(OutputIdentityTest, AnOutputThroughALinkReplacesTheFileItLeadsTo) {
   DataFolder data;
@@ -149,6 +150,7 @@ TEST(OutputIdentityTest, AnOutputThroughALinkReplacesTheFileItLeadsTo) {
   EXPECT_TRUE(std::filesystem::is_symlink(data / "latest.csv"));
   EXPECT_TRUE(ReadFile(csv).starts_with("\xEF\xBB\xBFName,Grade,"));
 }
+#endif
 
 }  // namespace
 }  // namespace bank_test
