@@ -1,5 +1,7 @@
 #include "bank/stats_command.h"
 
+#include <new>
+
 #include "bank/output_file.h"
 #include "bank/stats_page.h"
 #include "formats/results_log_block.h"
@@ -38,10 +40,9 @@ std::string NothingChosen(const FolderTally& tally, const StatsOptions& options)
   return text;
 }
 
-}  // namespace
+constexpr std::string_view kPrefix = "zorvikan-bank stats: ";
 
-int RunStats(const StatsOptions& options, std::ostream& out, std::ostream& err) {
-  constexpr std::string_view kPrefix = "zorvikan-bank stats: ";
+int ReadAndWrite(const StatsOptions& options, std::ostream& out, std::ostream& err) {
   FolderTally tally;
   try {
     tally = ReadDataFolder(options.folder, options.selection);
@@ -87,6 +88,18 @@ int RunStats(const StatsOptions& options, std::ostream& out, std::ostream& err) 
       << (tests == 1 ? " test, " : " tests, ") << questions
       << (questions == 1 ? " question, " : " questions, ") << flagged << " flagged\n";
   return 0;
+}
+
+}  // namespace
+
+int RunStats(const StatsOptions& options, std::ostream& out, std::ostream& err) {
+  try {
+    return ReadAndWrite(options, out, err);
+  } catch (const std::bad_alloc&) {
+    err << kPrefix << "error: " << options.folder.string()
+        << ": not enough memory for the statistics of this folder; nothing written\n";
+    return 1;
+  }
 }
 
 }  // namespace bank

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <new>
 #include <utility>
 
 #include "bank/results_log.h"
@@ -101,7 +102,7 @@ class FolderReader {
   enum class Choice { kTaken, kOtherBank, kOutsideDates };
 
   // What became of a report that could be read.
-  struct ReadReport {
+  struct ReportOutcome {
     Choice choice = Choice::kTaken;
     bool read = false;
     bool in_log = false;  // a log block of its test was found
@@ -131,38 +132,46 @@ class FolderReader {
     reports_.resize(names_.size());
     by_key_.reserve(names_.size());
     for (std::size_t i = 0; i < names_.size(); ++i) {
-      const std::string& name = names_[i];
-      if (const auto failure = ReadReportFile(folder_prefix_ + name, bytes)) {
-        unreadable_.push_back(name + ": cannot read: " + *failure);
-        continue;
-      }
-      ReportFault fault;
-      const bool read = ReadCandidateReport(bytes, report, fault);
-      const std::optional<TestResult> test =
-          read ? ParseTestResult(report.summary) : std::optional<TestResult>();
-      if (!test) {
-        if (read) fault = {4, "its summary holds no numbers of a test"};
-        // Appended piece by piece: GCC 12 at -O3 sees a false overlap in the chained '+'.
-        std::string message = name;
-        if (fault.line > 0) {
-          message += ':';
-          message += std::to_string(fault.line);
-        }
-        message += ": ";
-        message += fault.message;
-        unreadable_.push_back(std::move(message));
-        continue;
-      }
-      const std::string& table = report.summary.table;
-      reports_[i] = {Choose(table, *test), true, false};
-      by_key_.push_back({KeyHash(report.summary), i});
-      if (reports_[i].choice == Choice::kTaken) {
-        BankTally& bank = Bank(table);
-        bank.AddTest(*test);
-        bank.AddReport(report);
+      try {
+        ReadReport(i, bytes, report);
+      } catch (const std::bad_alloc&) {
+        throw FolderError(folder_prefix_ + names_[i] + ": not enough memory to read this report");
       }
     }
     std::sort(by_key_.begin(), by_key_.end());
+  }
+
+  void ReadReport(std::size_t i, std::string& bytes, CandidateReport& report) {
+    const std::string& name = names_[i];
+    if (const auto failure = ReadReportFile(folder_prefix_ + name, bytes)) {
+      unreadable_.push_back(name + ": cannot read: " + *failure);
+      return;
+    }
+    ReportFault fault;
+    const bool read = ReadCandidateReport(bytes, report, fault);
+    const std::optional<TestResult> test =
+        read ? ParseTestResult(report.summary) : std::optional<TestResult>();
+    if (!test) {
+      if (read) fault = {4, "its summary holds no numbers of a test"};
+      // Appended piece by piece: GCC 12 at -O3 sees a false overlap in the chained '+'.
+      std::string message = name;
+      if (fault.line > 0) {
+        message += ':';
+        message += std::to_string(fault.line);
+      }
+      message += ": ";
+      message += fault.message;
+      unreadable_.push_back(std::move(message));
+      return;
+    }
+    const std::string& table = report.summary.table;
+    reports_[i] = {Choose(table, *test), true, false};
+    by_key_.push_back({KeyHash(report.summary), i});
+    if (reports_[i].choice == Choice::kTaken) {
+      BankTally& bank = Bank(table);
+      bank.AddTest(*test);
+      bank.AddReport(report);
+    }
   }
 
   // Marks the first report of this test in name order that no block has matched yet; false when
@@ -209,7 +218,7 @@ class FolderReader {
     try {
       ReadResultsLogFile(log, on_row, [](const SourceWarning&) {});
     } catch (const SourceError& failure) {
-      for (ReadReport& report : reports_) report.in_log = false;
+      for (ReportOutcome& report : reports_) report.in_log = false;
       tally_.warnings.push_back(failure.what() +
                                 std::string(": the numbers come from the reports alone"));
       return;
@@ -229,7 +238,7 @@ class FolderReader {
 
   void AccountForReports() {
     for (std::size_t i = 0; i < reports_.size(); ++i) {
-      const ReadReport& report = reports_[i];
+      const ReportOutcome& report = reports_[i];
       if (!report.read) continue;
       if (report.choice == Choice::kOtherBank) other_bank_.push_back(names_[i]);
       if (report.choice != Choice::kTaken) {
@@ -285,9 +294,9 @@ class FolderReader {
   const FolderSelection& selection_;
   FolderTally tally_;
   std::map<std::string, BankTally> banks_;
-  std::vector<std::string> names_;   // of the reports, in name order
-  std::vector<ReadReport> reports_;  // by name
-  std::vector<KeyEntry> by_key_;     // sorted
+  std::vector<std::string> names_;      // of the reports, in name order
+  std::vector<ReportOutcome> reports_;  // by name
+  std::vector<KeyEntry> by_key_;        // sorted
   std::vector<std::string> unreadable_, other_bank_, not_in_log_;
 };
 

@@ -1,6 +1,8 @@
 // zorvikan-bank stats on small folders written by the program's own report writer: the numbers
 // against values worked out by hand, the page, the choice of bank and dates, and bad input.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +19,7 @@
 #include "bank/stats_tally.h"
 #include "bank/stats_text.h"
 #include "formats/utf8.h"
+#include "support/child_process.h"
 #include "tools/bank/bank_test_support.h"
 #include "tools/bank/stats_fixture.h"
 
@@ -259,7 +262,6 @@ TEST(StatsTest, AnswersAreMatchedByTextAndFlagInAnyOrder) {
   EXPECT_EQ(questions[2].answers[0].shown, 24);
   EXPECT_EQ(questions[2].answers[2].shown, 2);
   EXPECT_TRUE(questions[2].answers_vary);
-
 }
 
 TEST(StatsTest, PageShowsChartsFlaggedQuestionsFirstAndEscapesTexts) {
@@ -756,6 +758,37 @@ TEST(StatsTest, AFileNameOfNoUtf8IsWrittenValidInThePage) {
   EXPECT_EQ(escaped,
             "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80&lt;\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"
             "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+// The virtual memory this process has mapped now, in bytes.
+rlim_t MappedBytes() {
+  std::ifstream statm("/proc/self/statm");
+  rlim_t pages = 0;
+  statm >> pages;
+  return pages * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// A report too large for the memory left is named in the error, and nothing is written.
+TEST(StatsTest, RunningOutOfMemoryNamesTheReport) {
+  constexpr rlim_t kAllowance = rlim_t{24} << 20;
+  TempFolder folder;
+  WriteSixCandidates(folder);
+  const std::filesystem::path large = ReportOf(folder, "Zed");
+  Rewrite(large, "");
+  std::filesystem::resize_file(large, std::uintmax_t{60} << 20);  // within the size read
+  const std::filesystem::path page = folder / "stats.html";
+  const std::optional<std::string> seen = app::testing::InChild([&]()
+                                                                    -> std::optional<std::string> {
+    const rlim_t limit = MappedBytes() + kAllowance;
+    const rlimit address_space{limit, limit};
+    if (::setrlimit(RLIMIT_AS, &address_space) != 0) return std::nullopt;
+    const CommandResult result = RunTool({"stats", folder.path().string(), "-o", page.string()});
+    return std::to_string(result.exit_code) + "\n" + result.err;
+  });
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(*seen, "1\nzorvikan-bank stats: error: " + large.string() +
+                       ": not enough memory to read this report\n");
+  EXPECT_FALSE(std::filesystem::exists(page));
 }
 
 }  // namespace
