@@ -133,8 +133,7 @@ int main(int argc, char** argv) {
         [&] { bench::WriteTextBank(table, bankwriter::MemoLayout::kCounted, values); });
   }
 
-  // Every file in the page cache; and a check that finds a failure has skipped some work. The
-  // bank's pictures have no descriptions: that is named, as looking wrong, for every one.
+  // Every file in the page cache; and a check that finds a failure has skipped some work.
   int failures = bank::CheckBank(table).Failures();
   if (failures != 0) {
     std::fprintf(stderr, "check found %d failures in the bank\n", failures);
