@@ -7,19 +7,21 @@
 #                                          builds and the Debian package's checks need
 set -euo pipefail
 
-# Building and running: the compiler (with a compiler cache) and Qt, the picture format plugins the question banks
-# use, Qt's own translations (the error box's buttons in the system's language), a font, Xvfb
-# for starting the window on a machine without a display, and rsvg-convert for the menu icons.
+# Building and running: the compiler (with a compiler cache) and Qt, the picture format plugins
+# the question banks use, Qt's X11 platform plugin (the window on a display), Qt's own
+# translations (the error box's buttons in the system's language), a font, Xvfb for starting the
+# window on a machine without a display, and rsvg-convert for the menu icons.
 build_and_run=(
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-image-formats-plugins qt6-translations-l10n
-  fonts-dejavu-core xvfb xauth librsvg2-bin
+  fonts-dejavu-core xvfb xauth librsvg2-bin qt6-qpa-plugins
 )
 
 # Testing: GoogleTest; Qt's SVG plugin (the picture boxes must refuse SVG even when Qt could
 # read it); clang for the sanitizer and fuzz builds; chromium for the statistics page's browser
 # test; debhelper (dpkg-buildpackage) and lintian for the Debian package; MinGW-w64 and Wine
-# for the Windows build and its tests (GoogleTest built from googletest's sources for it).
+# for the Windows build and its tests (GoogleTest built from googletest's sources for it); Orca
+# with the AT-SPI bus and xdotool for the screen reader test.
 tests=(
   libgtest-dev libgmock-dev googletest
   libqt6svg6
@@ -27,6 +29,7 @@ tests=(
   chromium
   debhelper lintian
   g++-mingw-w64-x86-64-posix wine wine64
+  orca at-spi2-core python3-pyatspi xdotool
 )
 
 packages=("${build_and_run[@]}")

@@ -95,6 +95,9 @@ class TForm1 : public toolkit::TForm {
   // Beside the countdown: the time warning, for a screen reader (a notification) and, in the
   // accessible layout, as text. Not part of the designed layout: it draws nothing there.
   toolkit::TLabel* lbTimeWarning = nullptr;
+  // Speaks what the window says without moving the focus (a notification to a screen reader,
+  // drawing nothing): the question just shown, for one.
+  toolkit::TLabel* lbAnnouncement = nullptr;
 
   // The workstation asked for the accessible layout (line 3 of the path file).
   bool AccessibleLayout() const { return accessible_layout_ != nullptr; }
@@ -137,6 +140,7 @@ class TForm1 : public toolkit::TForm {
   void NameQuestion(std::int32_t q, bool table_on_question);
   void NameCountdown();
   void TimeWarning(bool on);
+  void Announce(const std::string& text);
   void NameGrade();
   void NameNextButton();
   void ApplyAccessibleLayout();

@@ -74,7 +74,7 @@ QAccessibleInterface* AccessibleOfControl(const QString& /*class_name*/, QObject
   if (widget == nullptr) return nullptr;
   const QString name = object->objectName();
   if (name == QLatin1String("lbTimer")) return new QAccessibleWidget(widget, QAccessible::Clock);
-  if (name == QLatin1String("lbTimeWarning"))
+  if (name == QLatin1String("lbTimeWarning") || name == QLatin1String("lbAnnouncement"))
     return new QAccessibleWidget(widget, QAccessible::Notification);
   if (qobject_cast<dbview::TDBImage*>(widget) != nullptr)
     return new QAccessibleWidget(widget, QAccessible::Graphic);
@@ -107,6 +107,13 @@ void TForm1::SetUpAccessibility() {
   lbTimeWarning->setFocusPolicy(Qt::NoFocus);
   lbTimeWarning->move(lbTimer->x() + 90, lbTimer->y());
   lbTimeWarning->hide();
+  // Inside the question text, so that it is no control of the window's own; its size is nil.
+  lbAnnouncement = new toolkit::TLabel(DBMemo1);
+  lbAnnouncement->setObjectName("lbAnnouncement");
+  lbAnnouncement->setFocusPolicy(Qt::NoFocus);
+  lbAnnouncement->SetAutoSize(false);
+  lbAnnouncement->setGeometry(0, 0, 0, 0);
+  lbAnnouncement->hide();
 
   // The name box is labelled by its caption.
   LabeledEdit1->EditLabel()->setBuddy(LabeledEdit1);
@@ -147,10 +154,12 @@ void TForm1::NameNextButton() {
   btnNext->setToolTip(ends ? kEndTip : kNextTip);
 }
 
-// The names of question q on screen, from its record (current) and the texts shown. The tick
-// boxes are numbered among the answers that have something to show.
+// The names of question q as Start read it, with its pictures from the question table when the
+// table is on q's record. The tick boxes are numbered among the answers that have something to
+// show (those whose tick box is shown).
 void TForm1::NameQuestion(std::int32_t q, bool table_on_question) {
   const PlanEntry& entry = state_.TestPlan[q];
+  const PlanQuestion& question = state_.PlanQuestions[static_cast<std::size_t>(q)];
   const std::array<toolkit::TCheckBox*, 5> ticks = {nullptr, CheckBox1, CheckBox2, CheckBox3,
                                                     CheckBox4};
   const std::array<toolkit::TMemo*, 5> texts = {nullptr, Memo1, Memo2, Memo3, Memo4};
@@ -171,7 +180,7 @@ void TForm1::NameQuestion(std::int32_t q, bool table_on_question) {
         table_on_question ? ReadPictureDescription(Dbf1, n) : std::string();
     const bool has_picture = table_on_question && HoldsPicture(Dbf1, AnswerPictureField(n));
     ticks[k]->setAccessibleName(
-        Text(AnswerName(position, count, texts[k]->Text(), description, has_picture)));
+        Text(AnswerName(position, count, question.Answer(n), description, has_picture)));
     texts[k]->setAccessibleName(
         Text("Text of answer " + std::to_string(position) + " of " + std::to_string(count)));
     pictures[k]->setAccessibleName(has_picture ? Text(PictureName(position, description))
@@ -180,8 +189,8 @@ void TForm1::NameQuestion(std::int32_t q, bool table_on_question) {
   DBImage1->setAccessibleName(table_on_question && HoldsPicture(Dbf1, kQuestionPictureField)
                                   ? Text(PictureName(0, ReadPictureDescription(Dbf1, 0)))
                                   : QString());
-  DBMemo1->setAccessibleName(
-      Text(QuestionName(q, state_.QuestionCount, DBMemo1->toPlainText().toStdString())));
+  DBMemo1->setAccessibleName(Text(QuestionName(q, state_.QuestionCount, question.Text())));
+  Announce(QuestionName(q, state_.QuestionCount, question.Text()));
   // A new question is read from its top, also when its text keeps the focus.
   if (auto* page = static_cast<QScrollArea*>(accessible_layout_))
     page->ensureWidgetVisible(DBMemo1);
@@ -207,6 +216,15 @@ void TForm1::TimeWarning(bool on) {
   lbTimeWarning->SetCaption(AccessibleLayout() ? warning : std::string());
   lbTimeWarning->hide();  // shown anew, so that it is announced anew
   lbTimeWarning->show();
+}
+
+// A notification that appears is spoken at once, wherever the focus is. (Orca takes a text's
+// cursor moving as the focus arriving there, silently, and it cannot read Qt's name changes: the
+// focus alone would leave a new question unheard.)
+void TForm1::Announce(const std::string& text) {
+  lbAnnouncement->setAccessibleName(Text(text));
+  lbAnnouncement->hide();
+  lbAnnouncement->show();
 }
 
 void TForm1::NameGrade() {

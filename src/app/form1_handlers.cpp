@@ -209,20 +209,27 @@ void TForm1::ShowQuestion(std::int32_t q) {
   prepared_pictures_.SetShownQuestion(q);  // the pictures decoded from here on are q's
   // The pictures still bound follow the record.
   Dbf1.EnableControls();
-  DBMemo1->SetText(std::string(question.Text()));
   DBImage1->SetDataSource(picture_table);
   for (int k = 1; k <= 4; ++k) {
     const int n = entry.AnswerOrder[k];
     if (!IsStoredAnswer(n)) continue;
     pictures[k]->SetDataField(AnswerPictureField(n));
     pictures[k]->SetDataSource(picture_table);
-    texts[k]->SetText(std::string(question.Answer(n)));
     state_.CorrectMarks[q][k] = question.Correct(n);
     // An answer with nothing to show has no tick box: it stays unticked, as it counts.
     const bool empty = formats::TrimControlsAndBlanks(question.Answer(n)).empty() &&
                        picture_table != nullptr && !HoldsPicture(Dbf1, AnswerPictureField(n));
     TickBoxes(*this)[k]->setVisible(!empty);
   }
+  DBMemo1->SetText(std::string(question.Text()));
+  for (int k = 1; k <= 4; ++k) {
+    const int n = entry.AnswerOrder[k];
+    if (IsStoredAnswer(n)) texts[k]->SetText(std::string(question.Answer(n)));
+  }
+  // Filled, given the focus, then named: a screen reader speaks the new name of the text that
+  // has the focus, whatever it made of the text's changes before the focus came (Orca takes a
+  // moved cursor in a text that has the focus for the focus itself, and says nothing).
+  DBMemo1->setFocus();
   NameQuestion(q, picture_table != nullptr);
   if (picture_table == nullptr && !pictures_unreadable_told_) {
     pictures_unreadable_told_ = true;

@@ -116,6 +116,11 @@ TEST(Accessibility, TheTreeNamesEveryControlAndFollowsTheTest) {
     QTest::keyClick(form.DBMemo1, Qt::Key_N, Qt::AltModifier);
     EXPECT_EQ(QApplication::focusWidget(), form.DBMemo1);
     EXPECT_EQ(Name(form.DBMemo1), "Question 2 of 2: Which square is red?");
+    // Announced too, for a screen reader that keeps the focus where it was.
+    EXPECT_EQ(Accessible(form.lbAnnouncement)->role(), QAccessible::Notification);
+    EXPECT_EQ(Name(form.lbAnnouncement), "Question 2 of 2: Which square is red?");
+    EXPECT_TRUE(form.lbAnnouncement->isVisibleTo(&form));
+    EXPECT_EQ(form.lbAnnouncement->size(), QSize(0, 0));
     EXPECT_EQ(Name(form.CheckBox1), "Answer 1 of 3: A red square");
     EXPECT_EQ(Name(form.CheckBox2), "Answer 2 of 3: Blue");
     EXPECT_FALSE(form.CheckBox3->isVisible());  // neither text nor picture
