@@ -315,6 +315,24 @@ TEST(Accessibility, TheGradeTheCountdownAndTheReviewCaptionAreReadable) {
   }
 }
 
+// In the accessible layout the focus ring shows from the first moment, before any Tab: Start,
+// focused after the name, wears a black ring of 3:1 and more against the window.
+TEST(Accessibility, TheFocusRingShowsFromTheFirstMoment) {
+  TestWindow window(TimedSettings(), PictureBank(), {1}, kAccessible);
+  TForm1& form = window.form();
+  window.EnterName("Ana");
+  ASSERT_EQ(form.focusWidget(), form.btnStart);
+  const QImage shot = Shot(form);
+  const QRect start = AreaOf(form.btnStart, &form);
+  // 3 pixels in: inside the 4-pixel ring of the focus, past the 2-pixel border of any button.
+  const QColor ring = shot.pixelColor(start.left() + 3, start.center().y());
+  const QColor window_colour = shot.pixelColor(start.left() - 4, start.center().y());
+  EXPECT_GE(Contrast(ring, window_colour), 3.0);
+  EXPECT_GE(form.btnStart->height(), 24);
+  EXPECT_GE(form.Button1->width(), 24);
+  EXPECT_GE(form.Button1->height(), 24);
+}
+
 // The review caption is readable on every workstation, with the tick boxes still locked.
 TEST(Accessibility, TheReviewCaptionIsReadableInTheDesignedLayout) {
   TestWindow window(TimedSettings(), PictureBank());
