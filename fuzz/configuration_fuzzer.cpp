@@ -51,7 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   toolkit::TextFileReader path_file;
   path_file.Open(ScratchFile());
-  app::ReadPathFile(path_file, state);
+  const app::AccommodationsReading accommodations = app::ReadPathFile(path_file, state);
+  if (state.Accommodations.extra_time_percent < 0 ||
+      state.Accommodations.extra_time_percent > app::kMaxExtraTimePercent ||
+      !(state.Accommodations == accommodations.accommodations))
+    std::abort();  // a percent within its bounds, the one read
   if (!state.DataFolder.empty() && (static_cast<unsigned char>(state.DataFolder.front()) <= 32 ||
                                     static_cast<unsigned char>(state.DataFolder.back()) <= 32))
     std::abort();  // trimmed at both ends

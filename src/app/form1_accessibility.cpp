@@ -102,10 +102,13 @@ bool IsLastQuestionCaption(const std::string& caption) {
 
 void TForm1::SetUpAccessibility() {
   InstallAccessibleFactory();
-  lbTimeWarning = new toolkit::TLabel(this);
+  // In the designed layout a nil-sized part of the countdown, no control of the window's own;
+  // the accessible layout puts it beside the countdown.
+  lbTimeWarning = new toolkit::TLabel(lbTimer);
   lbTimeWarning->setObjectName("lbTimeWarning");
   lbTimeWarning->setFocusPolicy(Qt::NoFocus);
-  lbTimeWarning->move(lbTimer->x() + 90, lbTimer->y());
+  lbTimeWarning->SetAutoSize(false);
+  lbTimeWarning->setGeometry(0, 0, 0, 0);
   lbTimeWarning->hide();
   // Inside the question text, so that it is no control of the window's own; its size is nil.
   lbAnnouncement = new toolkit::TLabel(DBMemo1);
@@ -302,6 +305,7 @@ void TForm1::ApplyAccessibleLayout() {
   add(bar, lbTimer);
   add(bar, lbVreme);
   add(bar, lbTimeWarning);
+  lbTimeWarning->SetAutoSize(true);
   bar->addStretch(1);
   add(bar, Label2);
   add(bar, Button1);

@@ -137,6 +137,9 @@ TEST(Accessibility, TheTreeNamesEveryControlAndFollowsTheTest) {
     EXPECT_EQ(Accessible(form.lbTimeWarning)->role(), QAccessible::Notification);
     EXPECT_EQ(Name(form.lbTimeWarning), "1 minute 15 seconds left");
     EXPECT_EQ(form.lbTimeWarning->Caption(), layout.accessible ? "1 minute 15 seconds left" : "");
+    if (!layout.accessible) {
+      EXPECT_EQ(form.lbTimeWarning->size(), QSize(0, 0));  // draws nothing
+    }
     EXPECT_EQ(QApplication::focusWidget(), form.DBMemo1);
 
     // The end: asked once in the accessible layout, then the focus on the grade.
