@@ -66,12 +66,13 @@ sys.argv = ["orca"] + sys.argv[1:]
 exec(compile(source, "/usr/bin/orca", "exec"))
 EOF
 
-display=:$((90 + RANDOM % 800))
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# Xvfb takes a display number that is free and writes it out.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-sleep 1
-kill -0 $xvfb 2>/dev/null || skip "Xvfb does not start"
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || skip "Xvfb does not start"
+display=:$(head -1 "$work/display")
 
 export DISPLAY=$display HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
 # Without a speech server Orca would wait for one: a socket that does not exist makes it go on
@@ -80,7 +81,10 @@ export SPEECHD_ADDRESS=unix_socket:$work/no-speech-dispatcher.sock
 export LOG="$log" WORK="$work" BUILD="$build" BUS_LAUNCHER="$bus_launcher"
 status=0
 dbus-run-session -- bash -euo pipefail -c '
+  # What this session started ends with it, whatever the checks found.
+  trap "kill \${program:-} \${orca:-} \${bus:-} 2>/dev/null || true" EXIT
   "$BUS_LAUNCHER" --launch-immediately >"$WORK/bus.log" 2>&1 &
+  bus=$!
   sleep 1
   /usr/bin/python3 "$WORK/orca_logged.py" -d braille --debug-file="$LOG" >"$WORK/orca.out" 2>&1 &
   orca=$!
@@ -158,7 +162,6 @@ TREE
   key space
   key alt+n
   said "%: Ana (100.0). Time taken:"
-  kill $program $orca 2>/dev/null || true
 ' || status=$?
 if [ "$status" -eq 3 ]; then skip "Orca does not start here"; fi
 if [ "$status" -ne 0 ]; then
