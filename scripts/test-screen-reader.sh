@@ -88,7 +88,7 @@ dbus-run-session -- bash -euo pipefail -c '
   sleep 1
   /usr/bin/python3 "$WORK/orca_logged.py" -d braille --debug-file="$LOG" >"$WORK/orca.out" 2>&1 &
   orca=$!
-  for _ in $(seq 50); do grep -q "SPEECH OUTPUT" "$LOG" 2>/dev/null && break; sleep 0.2; done
+  for _ in $(seq 150); do grep -q "SPEECH OUTPUT" "$LOG" 2>/dev/null && break; sleep 0.2; done
   grep -q "SPEECH OUTPUT" "$LOG" 2>/dev/null || { echo "ORCA DID NOT START"; exit 3; }
 
   cd "$WORK"
@@ -105,9 +105,17 @@ dbus-run-session -- bash -euo pipefail -c '
   xdotool windowfocus --sync "$window"
 
   # Each key, then what Orca must say before the next one (waiting up to 15 seconds).
+  # Only what Orca said since the last phrase found counts.
+  heard=0
   said() {
     for _ in $(seq 75); do
-      grep "SPEECH OUTPUT" "$LOG" | grep -qiF -- "$1" && return 0
+      local at
+      at=$(grep "SPEECH OUTPUT" "$LOG" | tail -n +$((heard + 1)) | grep -niF -- "$1" | head -1 |
+        cut -d: -f1 || true)
+      if [ -n "$at" ]; then
+        heard=$((heard + at))
+        return 0
+      fi
       sleep 0.2
     done
     echo "Orca did not say: $1"
@@ -129,6 +137,15 @@ for app in pyatspi.Registry.getDesktop(0):
 TREE
     return 1
   }
+  # The time warning comes when it is due, between any two phrases.
+  ever_said() {
+    for _ in $(seq 100); do
+      grep "SPEECH OUTPUT" "$LOG" | grep -qiF -- "$1" && return 0
+      sleep 0.2
+    done
+    echo "Orca did not say: $1"
+    return 1
+  }
   key() { xdotool key --delay 80 "$@"; sleep 0.4; }
   xdotool type --delay 80 Ana
   key Return
@@ -142,7 +159,7 @@ TREE
   key space
   said "checked"
   key Tab
-  said "Answer 3 of 4: Mars"
+  said "Answer 3 of 4: Mars check box not checked"
   key Tab
   said "Answer 4 of 4: Venus"
   key alt+n
@@ -150,16 +167,25 @@ TREE
   key Tab
   said "Answer 1 of 3: A small red square check box not checked"
   key space
+  said "checked"
   key Tab
   said "Answer 2 of 3: A blue circle"
   key Tab
   said "Answer 3 of 3: A green triangle"
-  said "1 minute 15 seconds left"
+  ever_said "notification 1 minute 15 seconds left"
   key Next
   said "Question 3 of 3: What is the chemical formula of water?"
   key Tab
   said "Answer 1 of 4: H2O check box not checked"
   key space
+  key Tab
+  said "Answer 2 of 4: CO2 check box not checked"
+  key Tab
+  said "Answer 3 of 4: NaCl check box not checked"
+  key Tab
+  said "Answer 4 of 4: O3 check box not checked"
+  key shift+Tab shift+Tab shift+Tab
+  said "Answer 1 of 4: H2O check box checked"
   key alt+n
   said "%: Ana (100.0). Time taken:"
 ' || status=$?
