@@ -4,7 +4,9 @@
 //
 // form1.cpp creates the window, reads the configuration, opens the table and closes the window;
 // form1_handlers.cpp holds the handlers of a running test (name, Start, Next, Back, fonts, timer,
-// grade, results); form1_preparation.cpp decodes the neighbouring questions' pictures ahead.
+// grade, results); form1_preparation.cpp decodes the neighbouring questions' pictures ahead;
+// form1_accessibility.cpp names the controls for a screen reader, connects the keyboard shortcuts
+// and builds the accessible layout.
 #pragma once
 
 #include <QWidget>
