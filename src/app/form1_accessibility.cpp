@@ -338,10 +338,11 @@ void TForm1::ApplyAccessibleLayout() {
     picture->setFixedSize(picture->size());
   lbOcenka->setWordWrap(true);
 
-  // The texts take the focus in reading order and move their cursor with the arrow keys.
-  QWidget* order[] = {LabeledEdit1, Memo5,     btnStart, DBMemo1,   Memo1, CheckBox1,
-                      Memo2,        CheckBox2, Memo3,    CheckBox3, Memo4, CheckBox4,
-                      btnBack,      btnNext,   Button1,  Button2};
+  // The texts take the focus in reading order (each answer's tick box, then its text, as the
+  // row shows them) and move their cursor with the arrow keys.
+  QWidget* order[] = {LabeledEdit1, Memo5,   btnStart,  DBMemo1, CheckBox1, Memo1,
+                      CheckBox2,    Memo2,   CheckBox3, Memo3,   CheckBox4, Memo4,
+                      btnBack,      btnNext, Button1,   Button2};
   for (toolkit::TMemo* text :
        {Memo5, static_cast<toolkit::TMemo*>(DBMemo1), Memo1, Memo2, Memo3, Memo4}) {
     text->setFocusPolicy(Qt::StrongFocus);

@@ -196,8 +196,10 @@ TEST(Accessibility, TheKeyboardAloneTakesTheTest) {
     QTest::keyClick(form.DBMemo1, Qt::Key_Return);  // on the question text: nothing
     EXPECT_EQ(window.state().CurrentQuestion, 1);
     QTest::keyClick(form.DBMemo1, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), form.CheckBox1);
+    QTest::keyClick(form.CheckBox1, Qt::Key_Tab);  // the answer's text takes the focus too
     EXPECT_EQ(QApplication::focusWidget(),
-              layout.accessible ? static_cast<QWidget*>(form.Memo1) : form.CheckBox1);
+              layout.accessible ? static_cast<QWidget*>(form.Memo1) : form.CheckBox2);
     form.CheckBox2->setFocus();
     QTest::keyClick(form.CheckBox2, Qt::Key_Space);
     EXPECT_TRUE(form.CheckBox2->Checked());
