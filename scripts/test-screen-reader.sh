@@ -4,11 +4,19 @@
 # by zorvikan-bank. Checks that Orca speaks each question's text, each answer's text with its
 # tick state, the time warning and the grade.
 #
-# Usage: scripts/test-screen-reader.sh BUILD_DIR
+# Usage: scripts/test-screen-reader.sh BUILD_DIR [accessible]
+# With "accessible" the workstation has the accessible layout too: the focus goes through each
+# answer's text after its tick box, and the end of the test is confirmed.
 # Skips (exit 0, with a message) where Orca, the AT-SPI bus, Xvfb or xdotool is missing or Orca
 # does not start.
 set -euo pipefail
-build=$(realpath "${1:?usage: $0 BUILD_DIR}")
+build=$(realpath "${1:?usage: $0 BUILD_DIR [accessible]}")
+layout=${2:-}
+case "$layout" in
+  "") next_answer="Tab" ;;
+  accessible) next_answer="Tab Tab" ;;
+  *) echo "usage: $0 BUILD_DIR [accessible]" >&2; exit 2 ;;
+esac
 repo=$(realpath "$(dirname "$0")/..")
 
 skip() {
@@ -54,7 +62,7 @@ EOF
 "$build/tools/bank/zorvikan-bank" settings --bank quiz.dbf --questions 3 --whole-test --timer \
   --minutes 1 --reveal --scale percent -o "$work/data/zsettings.txt" >/dev/null
 # 50 % more time: 1 : 30, so that the warning at 1 : 15 comes 15 seconds after Start.
-printf '%s/\r\nPC-Orca\r\nextra-time=50%%\r\n' "$work/data" >"$work/zorvikpath.txt"
+printf '%s/\r\nPC-Orca\r\nextra-time=50%% %s\r\n' "$work/data" "$layout" >"$work/zorvikpath.txt"
 
 log="$work/orca.log"
 # Orca's debug log is written line by line, so that nothing is lost when Orca is stopped.
@@ -78,7 +86,8 @@ export DISPLAY=$display HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
 # Without a speech server Orca would wait for one: a socket that does not exist makes it go on
 # at once, speaking only into its log.
 export SPEECHD_ADDRESS=unix_socket:$work/no-speech-dispatcher.sock
-export LOG="$log" WORK="$work" BUILD="$build" BUS_LAUNCHER="$bus_launcher"
+export LOG="$log" WORK="$work" BUILD="$build" BUS_LAUNCHER="$bus_launcher" LAYOUT="$layout"
+export NEXT_ANSWER="$next_answer"
 status=0
 dbus-run-session -- bash -euo pipefail -c '
   # What this session started ends with it, whatever the checks found.
@@ -154,13 +163,13 @@ TREE
   said "Question 1 of 3: Which planet is famous for its large rings?"
   key Tab
   said "Answer 1 of 4: Mercury check box not checked"
-  key Tab
+  key $NEXT_ANSWER
   said "Answer 2 of 4: Saturn check box not checked"
   key space
   said "checked"
-  key Tab
+  key $NEXT_ANSWER
   said "Answer 3 of 4: Mars check box not checked"
-  key Tab
+  key $NEXT_ANSWER
   said "Answer 4 of 4: Venus"
   key alt+n
   said "Question 2 of 3: Which of these is the red square?"
@@ -168,9 +177,9 @@ TREE
   said "Answer 1 of 3: A small red square check box not checked"
   key space
   said "checked"
-  key Tab
+  key $NEXT_ANSWER
   said "Answer 2 of 3: A blue circle"
-  key Tab
+  key $NEXT_ANSWER
   said "Answer 3 of 3: A green triangle"
   ever_said "notification 1 minute 15 seconds left"
   key Next
@@ -178,15 +187,19 @@ TREE
   key Tab
   said "Answer 1 of 4: H2O check box not checked"
   key space
-  key Tab
+  key $NEXT_ANSWER
   said "Answer 2 of 4: CO2 check box not checked"
-  key Tab
+  key $NEXT_ANSWER
   said "Answer 3 of 4: NaCl check box not checked"
-  key Tab
+  key $NEXT_ANSWER
   said "Answer 4 of 4: O3 check box not checked"
-  key shift+Tab shift+Tab shift+Tab
+  for _ in 1 2 3; do key ${NEXT_ANSWER//Tab/shift+Tab}; done
   said "Answer 1 of 4: H2O check box checked"
   key alt+n
+  if [ -n "$LAYOUT" ]; then
+    said "This is the last question. End the test now"
+    key Return
+  fi
   said "%: Ana (100.0). Time taken:"
 ' || status=$?
 if [ "$status" -eq 3 ]; then skip "Orca does not start here"; fi
@@ -196,4 +209,4 @@ if [ "$status" -ne 0 ]; then
   echo "screen reader test FAILED"
   exit 1
 fi
-echo "screen reader test passed: a whole test spoken by Orca, keyboard only"
+echo "screen reader test passed: a whole test spoken by Orca, keyboard only${layout:+, $layout layout}"

@@ -20,8 +20,9 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVIK_WERROR=O
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
 
-echo "== a whole test under the Orca screen reader, keyboard only"
+echo "== a whole test under the Orca screen reader, keyboard only, in both layouts"
 ./scripts/test-screen-reader.sh build
+./scripts/test-screen-reader.sh build accessible
 
 echo "== engine under AddressSanitizer and UndefinedBehaviorSanitizer"
 CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZORVIK_WERROR=ON \

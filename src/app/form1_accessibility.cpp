@@ -240,6 +240,8 @@ void TForm1::btnNextPressed() {
     const bool end = services_.confirm
                          ? services_.confirm(kConfirmEnd)
                          : QMessageBox::question(this, "Zorvikan", kConfirmEnd) == QMessageBox::Yes;
+    // The keyboard comes back to the window (not every desktop gives it back after a dialog).
+    activateWindow();
     if (!end) return;
   }
   btnNextClick();
