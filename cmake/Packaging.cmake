@@ -34,8 +34,8 @@ foreach(size 16 22 24 32 48 64 128 256)
 endforeach()
 add_custom_target(desktop-icons ALL DEPENDS ${icon_pngs})
 
-# The sample test, ready to copy into a writable data folder: its settings name the installed
-# bank by its full path, so the copy reads the bank from here and writes results there.
+# The sample test, ready to copy into a writable data folder: its settings name the bank by its
+# plain name, so that a copy of the folder reads its own bank and writes its results beside it.
 set(sample_install_dir ${CMAKE_INSTALL_DATADIR}/zorvikan/sample)
 install(FILES ${CMAKE_BINARY_DIR}/examples/data/sample.dbf ${CMAKE_BINARY_DIR}/examples/data/sample.dbt
               ${PROJECT_SOURCE_DIR}/examples/sample.gift
@@ -47,7 +47,7 @@ install(CODE "
   set(sample_folder \"\${CMAKE_INSTALL_PREFIX}/${sample_install_dir}\")
   execute_process(
     COMMAND \"${CMAKE_COMMAND}\" -DTEMPLATE=${PROJECT_SOURCE_DIR}/examples/zsettings.txt
-            \"-DBANK=\${sample_folder}/sample.dbf\"
+            -DBANK=sample.dbf
             \"-DOUTPUT=\$ENV{DESTDIR}\${sample_folder}/zsettings.txt\"
             -P ${PROJECT_SOURCE_DIR}/examples/make_settings.cmake
     COMMAND_ERROR_IS_FATAL ANY)

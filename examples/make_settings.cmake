@@ -1,7 +1,7 @@
 # Writes the sample's settings file for the bank it names: the template's first line keeps its
-# 50-character label and takes the bank's full path as its value (column 51 on); the rest is
-# copied, every line ending in CR LF.
-#   cmake -DTEMPLATE=zsettings.txt -DBANK=/full/path/sample.dbf -DOUTPUT=data/zsettings.txt
+# 50-character label and takes the bank's name as its value (column 51 on); the rest is copied,
+# every line ending in CR LF.
+#   cmake -DTEMPLATE=zsettings.txt -DBANK=sample.dbf -DOUTPUT=data/zsettings.txt
 #         -P make_settings.cmake
 cmake_minimum_required(VERSION 3.25)
 

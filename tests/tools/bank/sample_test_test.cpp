@@ -30,7 +30,8 @@ TEST(SampleTestTest, SettingsNameTheBankAndAskForTheSampleOptions) {
       EXPECT_EQ(lines[i].substr(50), values[i]) << "line " << i + 1;
     }
   }
-  EXPECT_EQ(lines[0].substr(50), (kData / "sample.dbf").string());
+  // The bank by its plain name, found in the data folder: a copy of the folder reads its own.
+  EXPECT_EQ(lines[0].substr(50), "sample.dbf");
   EXPECT_FALSE(lines[11].empty());  // the instructions follow
 }
 
