@@ -97,7 +97,8 @@ dbus-run-session -- bash -euo pipefail -c '
   sleep 1
   /usr/bin/python3 "$WORK/orca_logged.py" -d braille --debug-file="$LOG" >"$WORK/orca.out" 2>&1 &
   orca=$!
-  for _ in $(seq 150); do grep -q "SPEECH OUTPUT" "$LOG" 2>/dev/null && break; sleep 0.2; done
+  # Up to a minute: on a busy machine of two processors Orca takes far longer than its usual 3 s.
+  for _ in $(seq 300); do grep -q "SPEECH OUTPUT" "$LOG" 2>/dev/null && break; sleep 0.2; done
   grep -q "SPEECH OUTPUT" "$LOG" 2>/dev/null || { echo "ORCA DID NOT START"; exit 3; }
 
   cd "$WORK"
