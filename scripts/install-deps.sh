@@ -20,8 +20,9 @@ build_and_run=(
 # Testing: GoogleTest; Qt's SVG plugin (the picture boxes must refuse SVG even when Qt could
 # read it); clang for the sanitizer and fuzz builds; chromium for the statistics page's browser
 # test; debhelper (dpkg-buildpackage) and lintian for the Debian package; MinGW-w64 and Wine
-# for the Windows build and its tests (GoogleTest built from googletest's sources for it); Orca
-# with the AT-SPI bus and xdotool for the screen reader test.
+# for the Windows build and its tests (GoogleTest built from googletest's sources for it), with
+# dpkg-dev to unpack Qt's Debian sources for it, NSIS and zip for its package and xdotool to
+# drive its window; Orca with the AT-SPI bus and xdotool for the screen reader test.
 tests=(
   libgtest-dev libgmock-dev googletest
   libqt6svg6
@@ -30,6 +31,7 @@ tests=(
   debhelper lintian
   g++-mingw-w64-x86-64-posix wine wine64
   orca at-spi2-core python3-pyatspi xdotool
+  dpkg-dev nsis zip
 )
 
 packages=("${build_and_run[@]}")

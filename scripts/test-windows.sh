@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
-# Cross-builds the parts without Qt for 64-bit Windows with MinGW-w64 and runs their tests as
-# Windows programs under Wine: the platform layer, the runtime services, the table engine, the
-# configuration reader, the report and results-log writers (with 16 processes appending to one
-# log at once) and zorvikan-bank.exe's dump and results, on drive-letter paths and on a UNC path
-# (\\zorvikserver\exams\) that Wine maps to a folder of the build.
+# Cross-builds the whole project for 64-bit Windows with MinGW-w64 against the Qt that
+# scripts/build-qt-windows.sh builds from Debian's sources, and runs its tests as Windows
+# programs under Wine: the window tests on Qt's offscreen platform, the file tests also on a
+# drive letter and on a UNC path (\\zorvikserver\exams\) that Wine maps to a folder of the build.
 #
 # Usage: scripts/test-windows.sh [build folder]      (default build-windows)
 # Needs what scripts/install-deps.sh --tests installs (MinGW-w64, Wine, googletest's sources).
@@ -15,24 +14,28 @@ build=${1:-build-windows}
 jobs=$(nproc)
 started=$(date +%s)
 
-echo "== Windows cross build (MinGW-w64)"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZORVIK_WERROR=ON \
-  -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
-  -DZORVIK_GUI=OFF -DZORVIK_BENCH=OFF -DZORVIK_GTEST_SOURCES=/usr/src/googletest
-cmake --build "$build" -j "$jobs"
-built=$(date +%s)
+echo "== Qt for Windows"
+qt=$(JOBS=$jobs ./scripts/build-qt-windows.sh | tail -n 1)
+qt_built=$(date +%s)
 
-# Wine keeps its Windows in a prefix of its own inside the build folder, made on first use.
-export WINEPREFIX="$PWD/$build/wine"
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="  # no .NET or Gecko installer prompts
-unset DISPLAY                               # console programs only
+# Wine keeps its Windows in a prefix of its own inside the build folder, made on first use. The
+# build runs zorvikan-bank.exe already (the sample test), so Wine is set up first.
+mkdir -p "$build"
+source ./scripts/wine-environment.sh "$PWD/$build" "$qt"
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "== first start of Wine (wineboot)"
   wineboot --init >/dev/null 2>&1
   wineserver --wait
 fi
 booted=$(date +%s)
+
+echo "== Windows cross build (MinGW-w64)"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZORVIK_WERROR=ON \
+  -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
+  -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
+  -DZORVIK_BENCH=OFF -DZORVIK_GTEST_SOURCES=/usr/src/googletest
+cmake --build "$build" -j "$jobs"
+built=$(date +%s)
 
 # A share as the workstations of a lab see their data folder: \\zorvikserver\exams\ and the
 # drive letter Y: are both this folder.
@@ -45,9 +48,11 @@ export ZORVIK_TEST_UNC_FOLDER='\\zorvikserver\exams\'
 export ZORVIK_TEST_DRIVE_FOLDER='Y:\'
 
 echo "== tests under Wine"
+export QT_QPA_PLATFORM=offscreen
+unset DISPLAY  # the window tests draw offscreen
 ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600
 wineserver --wait || true
 finished=$(date +%s)
 
-echo "Windows build: $((built - started)) s, first Wine start: $((booted - built)) s," \
-  "tests: $((finished - booted)) s"
+echo "Qt for Windows: $((qt_built - started)) s, first Wine start: $((booted - qt_built)) s," \
+  "Windows build: $((built - booted)) s, tests: $((finished - built)) s"

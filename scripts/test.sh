@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the unit and window tests,
 # the engine's tests under AddressSanitizer and UndefinedBehaviorSanitizer, the window tests
-# under ThreadSanitizer, the fuzzers, the Windows build of the parts without Qt with its tests
-# under Wine, and the Debian packages (source, binary, debug symbols) checked by lintian and
+# under ThreadSanitizer, the fuzzers, the Windows build (Qt built from Debian's sources) with its
+# tests under Wine, and the Debian packages (source, binary, debug symbols) checked by lintian and
 # built twice to show that they come out the same. Warnings are errors here.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <algorithm>
 #include <cctype>
 #include <limits>
 #include <string>
@@ -65,6 +66,10 @@ ConvertedText Convert(std::string_view bytes, UINT code_page, bool replace) {
   return converted;
 }
 
+// US-ASCII. Windows' conversion from this code page takes every byte, the high ones with their
+// top bit dropped; the text is checked here instead.
+constexpr UINT kUsAscii = 20127;
+
 // The code page of an encoding named as iconv names it: case, '-', '_' and blanks do not count.
 std::optional<UINT> CodePageNamed(const std::string& name) {
   std::string key;
@@ -104,7 +109,8 @@ std::optional<UINT> CodePageNamed(const std::string& name) {
   } kNamed[] = {{"koi8r", 20866},     {"koi8u", 21866},       {"shiftjis", 932},
                 {"sjis", 932},        {"gbk", 936},           {"gb2312", 936},
                 {"euccn", 936},       {"big5", 950},          {"euckr", 949},
-                {"macintosh", 10000}, {"maccyrillic", 10007}, {"maccentraleurope", 10029}};
+                {"macintosh", 10000}, {"maccyrillic", 10007}, {"maccentraleurope", 10029},
+                {"ascii", kUsAscii},  {"usascii", kUsAscii}};
   for (const auto& named : kNamed) {
     if (key == named.name) return named.code_page;
   }
@@ -124,6 +130,14 @@ std::optional<ConvertedText> EncodingToUtf8(std::string_view bytes, const std::s
   if (!code_page || *code_page == CP_UTF8 || *code_page == 1200 || *code_page == 1201 ||
       !IsValidCodePage(*code_page)) {
     return std::nullopt;
+  }
+  if (*code_page == kUsAscii) {
+    ConvertedText converted;
+    const auto high = std::find_if(bytes.begin(), bytes.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    converted.text.assign(bytes.begin(), high);
+    if (high != bytes.end()) converted.bad_byte = static_cast<std::size_t>(high - bytes.begin());
+    return converted;
   }
   return Convert(bytes, *code_page, false);
 }

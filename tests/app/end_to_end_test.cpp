@@ -227,6 +227,8 @@ TEST(EndToEnd, ANullAnswerOnTheFirstQuestionStopsStartBeforeAnythingMoves) {
   EXPECT_EQ(window.state().RemainingSeconds, 0);
 }
 
+#ifndef _WIN32
+// The folder refuses new files by its permission bits (POSIX): Linux only.
 TEST(EndToEnd, ADataFolderThatRefusesAtTheEndSavesTheReportOnThisComputer) {
   TestWindow window(WorkedExampleSettings(), BiologyBank(), kWorkedExampleDraws);
   const fs::path log = window.folder().path() / "zresults.txt";
@@ -263,6 +265,7 @@ TEST(EndToEnd, ADataFolderThatRefusesAtTheEndSavesTheReportOnThisComputer) {
   EXPECT_FALSE(window.form().btnBack->isEnabled());
   EXPECT_TRUE(window.state().TestFinished);
 }
+#endif
 
 TEST(EndToEnd, AQuestionTextBlankedDuringTheTestIsShownAndReportedAsStartReadIt) {
   Settings settings;

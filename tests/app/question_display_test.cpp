@@ -260,6 +260,9 @@ TEST(QuestionDisplay, StartReadsEveryQuestionOfThePlanAndNamesWhatCannotBeShown)
   EXPECT_FALSE(fs::exists(window.folder().path() / "zresults.txt"));
 }
 
+#ifndef _WIN32
+// Wine (like Windows before 10) keeps the name of a file removed while the table holds it
+// open until the table closes it: Linux only.
 TEST(QuestionDisplay, StartRefusesABankWhoseMemoFileIsMissing) {
   TestWindow window(ThreeQuestionsInOrder(), BankWithBrokenPictures());
   fs::remove(window.folder().path() / "biology.dbt");
@@ -269,6 +272,7 @@ TEST(QuestionDisplay, StartRefusesABankWhoseMemoFileIsMissing) {
       << window.Errors()[0];
   EXPECT_TRUE(window.form().btnStart->isVisible());
 }
+#endif
 
 TEST(QuestionDisplay, AnAnswerBlankedMidTestIsShownAsStartReadItWithTheTablesPictures) {
   TestWindow window(ThreeQuestionsInOrder(), BankWithBrokenPictures());

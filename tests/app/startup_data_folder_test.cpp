@@ -2,8 +2,10 @@
 // candidate sits down, and what a killed program left there is finished.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include "logic/file_io.h"
 #include "logic/result_journal.h"
@@ -17,6 +19,9 @@ using ::testing::ElementsAre;
 
 class StartupDataFolderTest : public WindowTest {};
 
+#ifndef _WIN32
+// The data folder is made read-only by its permission bits, a process id that no process holds
+// comes from fork: both POSIX, so Linux only.
 TEST_F(StartupDataFolderTest, AReadOnlyDataFolderIsToldAndTheNameBoxStaysHidden) {
   WriteGoodFiles();
   namespace fs = std::filesystem;
@@ -53,6 +58,7 @@ TEST_F(StartupDataFolderTest, ResultsAKilledProgramLeftAreWrittenAtTheNextStart)
   EXPECT_EQ(ReadFile(folder_ / "data" / "2024-december-14-saturday-Ana-PC7.txt"), "Ana\r\n");
   EXPECT_FALSE(std::filesystem::exists(folder_ / "data" / pending_name));
 }
+#endif
 
 }  // namespace
 }  // namespace app::testing

@@ -125,7 +125,7 @@ TEST_F(StartupTest, MissingPathFileLeavesAnEmptyWindowAfterTheErrorBox) {
   EXPECT_THAT(
       Messages(),
       ElementsAre(AllOf(StartsWith("File not found\n"),
-                        HasSubstr(std::filesystem::current_path().string() + "/zorvikpath.txt"))));
+                        HasSubstr((std::filesystem::current_path() / "zorvikpath.txt").string()))));
   EXPECT_THAT(VisibleControls(), ElementsAre());
   EXPECT_FALSE(form.Dbf1.Active());
   EXPECT_EQ(form.Caption(), "Zorvikan");
@@ -313,6 +313,7 @@ TEST_F(StartupTest, TableBinding) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     testing_support::TestReporter().Clear();
+    form_.reset();  // the window before lets go of its table: Windows removes no open file
     std::filesystem::remove_all(folder_ / "data");
     std::filesystem::remove_all(elsewhere);
     std::filesystem::remove_all(folder_ / "banks");

@@ -11,6 +11,7 @@
 #include "logic/assembly.h"
 #include "logic/configuration.h"
 #include "logic/setting_lines.h"
+#include "platform/paths.h"
 #include "toolkit/errors.h"
 #include "toolkit/text_file.h"
 
@@ -332,7 +333,8 @@ int RunSettingsCheck(const std::filesystem::path& settings_file, std::ostream& o
                      std::ostream& err) {
   std::error_code ignored;
   const std::filesystem::path full = std::filesystem::absolute(settings_file, ignored);
-  const std::string data_folder = full.parent_path().string() + "/";
+  const std::string data_folder =
+      platform::Utf8Path(full.parent_path()) + platform::kPreferredSeparator;
   app::TestState state;
   app::SettingLineTexts lines;
   std::string instructions;

@@ -12,6 +12,7 @@
 
 #include "candidates/simulated_candidates.h"
 #include "dbf/dbf.h"
+#include "platform/paths.h"
 
 namespace {
 
@@ -47,7 +48,8 @@ int main(int argc, char** argv) {
   }
   try {
     const std::filesystem::path bank_path = argv[1];
-    const std::string data_folder = std::filesystem::path(argv[2]).string() + "/";
+    const std::string data_folder =
+        platform::Utf8Path(std::filesystem::path(argv[2])) + platform::kPreferredSeparator;
     const int count = std::stoi(argv[3]);
     const std::size_t questions = static_cast<std::size_t>(std::stoi(argv[4]));
     const std::string bank_name = argc == 6 ? argv[5] : bank_path.string();

@@ -131,7 +131,10 @@ TEST_F(BuildSourcesTest, TakesPicturesOnlyFromTheSourceFolderOrThePicturesFolder
   folder_.Write("private/secret.png", png_);
   folder_.Write("src/pics/ok.png", png_);
   folder_.Write("shared/common.png", png_);
-  std::filesystem::create_directory_symlink(folder_ / "private", folder_ / "src" / "linked");
+  // Windows lets only administrators make symbolic links: without one, that case is left out.
+  std::error_code no_link;
+  std::filesystem::create_directory_symlink(folder_ / "private", folder_ / "src" / "linked",
+                                            no_link);
   const std::string source_folder = std::filesystem::canonical(folder_ / "src").string();
   struct Case {
     std::string src;
@@ -150,6 +153,7 @@ TEST_F(BuildSourcesTest, TakesPicturesOnlyFromTheSourceFolderOrThePicturesFolder
       {"../private/secret.png", true, false},
   };
   for (const Case& c : cases) {
+    if (no_link && c.src.starts_with("linked/")) continue;
     const std::string source =
         folder_.Write("src/q.gift", "Which? <img src=\"" + c.src + "\"> {=a ~b}\n").string();
     std::vector<std::string> arguments = {"build", source, "-o", Bank()};

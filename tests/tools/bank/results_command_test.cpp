@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <fstream>
 
 #include "bank/results_log.h"
+#ifndef _WIN32
 #include "support/child_process.h"
+#endif
 #include "tools/bank/bank_test_support.h"
 
 namespace bank_test {
@@ -119,6 +123,9 @@ TEST(ResultsCommandTest, StrayLinesGiveOneWarningPerRunAndNoRow) {
                             ":16: warning: this line is no part of a results block; skipped\n");
 }
 
+#ifndef _WIN32
+// The memory is capped with setrlimit in a forked child and read from /proc: Linux only.
+
 // The virtual memory this process has mapped now, in bytes.
 rlim_t MappedBytes() {
   std::ifstream statm("/proc/self/statm");
@@ -147,6 +154,7 @@ TEST(ResultsCommandTest, ATwoMegabyteLogOfBlankLinesNeedsLittleMemory) {
                        ":1: warning: lines 1 to 1000000 are no part of a results block; "
                        "skipped\n");
 }
+#endif
 
 std::string AnaBlock(const std::string& name) {
   return Block(name, "3.1", "6", "75.0", "0\xD1\x87 : 2\xD0\xBC : 5\xD1\x81",
@@ -187,6 +195,7 @@ TEST(ResultsCommandTest, ABlockPastedIntoANameIsNoRow) {
   EXPECT_EQ(result.out.find("Mallory"), std::string::npos) << result.out;
 }
 
+#ifndef _WIN32  // the memory is capped with setrlimit in a forked child
 // A gigabyte of NULs between two blocks (a sparse file, as a disk that filled up can leave one)
 // is read in the memory of a block, under an address space limit far below the log's size.
 TEST(ResultsCommandTest, AGigabyteSparseLogIsReadInLittleMemory) {
@@ -210,6 +219,7 @@ TEST(ResultsCommandTest, AGigabyteSparseLogIsReadInLittleMemory) {
                        ":13: warning: this line is no part of a results block; skipped\n");
   EXPECT_NE(ReadFile(csv_path).find("\r\nBo,3.1,"), std::string::npos);
 }
+#endif
 
 }  // namespace
 }  // namespace bank_test

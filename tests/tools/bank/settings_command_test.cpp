@@ -148,11 +148,13 @@ TEST(SettingsCommandTest, CheckReportsLineByLineWhatIsWrong) {
             std::string::npos)
       << missing.out;
 
+#ifndef _WIN32  // a device file by its POSIX name
   const CommandResult device = RunTool({"settings", "--check", "/dev/zero"});
   EXPECT_EQ(device.exit_code, 1);
   EXPECT_EQ(device.err,
             "/dev/zero: error: Not a regular file (a settings file must be a regular "
             "file of at most 4 MB)\n");
+#endif
 }
 
 // A value a column or more away from column 51: the check says where it starts.
