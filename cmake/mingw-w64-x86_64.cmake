@@ -18,6 +18,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# Debian's MinGW-w64 GCC 12 at -O3 warns of false overlaps and overflows in std::string's insert
+# and '+' once inlined, a known fault of that compiler.
+set(CMAKE_CXX_FLAGS_INIT "-Wno-restrict -Wno-stringop-overflow")
+
 # Windows 8 and later: the file APIs the platform layer uses.
 add_compile_definitions(_WIN32_WINNT=0x0602 WIN32_LEAN_AND_MEAN NOMINMAX UNICODE _UNICODE)
 
