@@ -7,7 +7,8 @@
 #
 # Usage: scripts/build-qt-windows.sh          prints the install folder on its last line
 # Environment: JOBS (default: the number of cores), XDG_CACHE_HOME.
-# Needs what scripts/install-deps.sh --tests installs (MinGW-w64, dpkg-dev, qt6-base-dev).
+# Needs what scripts/install-deps.sh --tests installs (MinGW-w64, dpkg-dev, qt6-base-dev,
+# qt6-image-formats-plugins, qt6-translations-l10n).
 set -euo pipefail
 
 script=$(readlink -f "$0")
@@ -18,8 +19,9 @@ cache=${XDG_CACHE_HOME:-$HOME/.cache}/zorvikan
 # installed here.
 base_version=$(dpkg-query -W -f '${source:Version}' qt6-base-dev)
 formats_version=$(dpkg-query -W -f '${source:Version}' qt6-image-formats-plugins)
+translations_version=$(dpkg-query -W -f '${source:Version}' qt6-translations-l10n)
 script_hash=$(sha256sum "$script" | cut -c1-12)
-key="${base_version}_${formats_version}_${script_hash}"
+key="${base_version}_${formats_version}_${translations_version}_${script_hash}"
 prefix="$cache/qt-windows-$key"
 
 if [ -f "$prefix/.complete" ]; then
@@ -130,6 +132,11 @@ cmake --build build-imageformats -j "$jobs" >>build-imageformats.log 2>&1 ||
 cmake --install build-imageformats >>build-imageformats.log 2>&1 ||
   { tail -50 build-imageformats.log >&2; exit 1; }
 finished=$(date +%s)
+
+# Qt's own texts (the error box's buttons) in the user's language: Debian's translations of
+# qtbase, the files the Linux build reads, where this Qt looks for them.
+mkdir -p "$prefix/translations"
+cp /usr/share/qt6/translations/qtbase_*.qm "$prefix/translations/"
 
 cd "$cache"
 rm -rf "$work"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Windows package of Zorvikan from the Windows cross build:
 #   <build>/zorvikan-<version>-windows-x86_64.zip   one folder zorvikan-<version>\ with both
-#       programs, the Qt and MinGW runtime DLLs, Qt's platform, style and picture plugins, the
-#       sample test, a path file naming it and a README for Windows;
+#       programs, the Qt and MinGW runtime DLLs, Qt's platform, style and picture plugins and
+#       its translations, the sample test, a path file naming it and a README for Windows;
 #   <build>/zorvikan-<version>-setup.exe            the same as an installer made with NSIS.
 #
 # Usage: scripts/package-windows.sh [build folder]      (default build-windows)
@@ -30,7 +30,8 @@ cmake --build "$build" -j "$jobs" --target zorvikan zorvikan-bank sample-test
 name="zorvikan-$version"
 stage="$build/package/$name"
 rm -rf "$build/package"
-mkdir -p "$stage/platforms" "$stage/styles" "$stage/imageformats" "$stage/sample"
+mkdir -p "$stage/platforms" "$stage/styles" "$stage/imageformats" "$stage/translations" \
+  "$stage/sample"
 
 cp "$build/src/app/zorvikan.exe" "$build/tools/bank/zorvikan-bank.exe" "$stage/"
 cp "$qt/bin/Qt6Core.dll" "$qt/bin/Qt6Gui.dll" "$qt/bin/Qt6Widgets.dll" "$stage/"
@@ -41,6 +42,9 @@ cp /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll "$stage/"
 cp "$qt/plugins/platforms/qwindows.dll" "$stage/platforms/"
 cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
 cp "$qt/plugins/imageformats/"*.dll "$stage/imageformats/"
+cp "$qt/translations/"qtbase_*.qm "$stage/translations/"
+# Qt's folders are the program's own: translations\ beside it, and the plugins' folders.
+printf '[Paths]\r\nPrefix=.\r\nPlugins=.\r\n' >"$stage/qt.conf"
 x86_64-w64-mingw32-strip --strip-unneeded "$stage/"*.exe "$stage/"*.dll "$stage/"*/*.dll
 
 # The sample test: its settings name the bank without a folder, that is in the data folder.

@@ -52,7 +52,56 @@ export QT_QPA_PLATFORM=offscreen
 unset DISPLAY  # the window tests draw offscreen
 ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600
 wineserver --wait || true
+tested=$(date +%s)
+
+echo "== the package, and its zorvikan.exe taking a whole test under Wine as the Linux build does"
+./scripts/package-windows.sh "$build" >/dev/null
+version=$(sed -n 's/^project(Zorvikan VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+runs="$PWD/$build/window-runs"
+rm -rf "$runs"
+mkdir -p "$runs"
+(cd "$runs" && unzip -q "../zorvikan-$version-windows-x86_64.zip")
+linux_program=${ZORVIK_LINUX_PROGRAM:-build/src/app/zorvikan}
+if [ -x "$linux_program" ]; then
+  # One tool on both systems: the Windows build's sample bank is the Linux build's, byte for byte.
+  for file in sample.dbf sample.dbt; do
+    cmp "$build/examples/data/$file" "$(dirname "$linux_program")/../../examples/data/$file"
+  done
+  # The sample bank with its questions and answers in their order, so that both runs see the
+  # same test; each run has a data folder of its own.
+  sed -E -e '2s/t(\r?)$/f\1/' -e '3s/t(\r?)$/f\1/' examples/zsettings.txt >"$runs/settings.txt"
+  for system in linux windows; do
+    mkdir -p "$runs/$system/data"
+    cp "$build/examples/data/sample.dbf" "$build/examples/data/sample.dbt" "$runs/$system/data/"
+    cmake -DTEMPLATE="$runs/settings.txt" -DBANK=sample.dbf \
+      -DOUTPUT="$runs/$system/data/zsettings.txt" -P examples/make_settings.cmake
+  done
+  printf '%s/\r\nPC7\r\n' "$runs/linux/data" >"$runs/linux/zorvikpath.txt"
+  printf '%s\\\r\nPC7\r\n' "$(zorvik_windows_path "$runs/windows/data")" >"$runs/windows/zorvikpath.txt"
+  # The package alone: no Qt of the build, no offscreen platform.
+  (unset QT_QPA_PLATFORM WINEPATH QT_PLUGIN_PATH
+   ./scripts/drive-window.sh "$runs/linux" 20 "$PWD/$linux_program"
+   ./scripts/drive-window.sh "$runs/windows" 20 wine "$runs/zorvikan-$version/zorvikan.exe")
+  wineserver --wait || true
+  # The time taken and the date may differ by their digits, in their form.
+  by_form() {
+    sed -E -e 's/^(for time: )[0-9]+(ч : )[0-9]+(м : )[0-9]+(с\r?)$/\1#\2#\3#\4/' \
+      -e 's/^(on date: )[0-9]+ [a-z]+ [0-9]{4} [a-z]+(\r?)$/\1#\2/' "$1"
+  }
+  diff "$runs/linux/window.txt" "$runs/windows/window.txt"
+  diff <(by_form "$runs/linux/data/zresults.txt") <(by_form "$runs/windows/data/zresults.txt")
+  linux_reports=("$runs/linux/data/"2*.txt)
+  windows_reports=("$runs/windows/data/"2*.txt)
+  [ ${#linux_reports[@]} -eq 1 ] && [ ${#windows_reports[@]} -eq 1 ]
+  [ "$(basename "${linux_reports[0]}")" = "$(basename "${windows_reports[0]}")" ]
+  diff <(by_form "${linux_reports[0]}") <(by_form "${windows_reports[0]}")
+  echo "the same window, log block and report: $(cat "$runs/windows/window.txt" | head -n 1)," \
+    "$(basename "${windows_reports[0]}")"
+else
+  echo "no Linux build at $linux_program: the window under Wine is not compared" >&2
+fi
 finished=$(date +%s)
 
 echo "Qt for Windows: $((qt_built - started)) s, first Wine start: $((booted - qt_built)) s," \
-  "Windows build: $((built - booted)) s, tests: $((finished - built)) s"
+  "Windows build: $((built - booted)) s, tests: $((tested - built)) s," \
+  "package and window: $((finished - tested)) s"

@@ -14,8 +14,6 @@
 namespace app {
 namespace {
 
-constexpr std::string_view kUnsavedSubfolder = "zorvikan/unsaved/";
-
 // The folder as the supervisor knows it; the current folder for the empty DataFolder.
 std::string FolderForMessage(const std::string& data_folder) {
   if (!data_folder.empty()) return data_folder;
@@ -68,7 +66,11 @@ std::string DefaultUnsavedFolder() {
   std::string folder = platform::UserDataFolder();
   if (folder.empty()) folder.push_back('.');  // not = ".": GCC 12 at -O3 warns of an overlap
   if (!platform::IsPathSeparator(folder.back())) folder += platform::kPreferredSeparator;
-  folder.append(kUnsavedSubfolder);
+  // zorvikan/unsaved/, with the system's separator as the rest of the path.
+  for (const std::string_view part : {"zorvikan", "unsaved"}) {
+    folder.append(part);
+    folder += platform::kPreferredSeparator;
+  }
   return folder;
 }
 

@@ -112,6 +112,10 @@ TEST(EndToEnd, ReportNamesAreSafeWhileTheTextsKeepTheNameAsTyped) {
       {"../x/y:z", "PC7", "2024-december-14-saturday-.._x_y_z-PC7.txt"},
       {"", "PC7", "2024-december-14-saturday--PC7.txt"},
       {"Tab|here", "Lab:1", "2024-december-14-saturday-Tab_here-Lab_1.txt"},
+      // Cyrillic and CJK: on Windows the name reaches the system in UTF-16, whatever the
+      // locale (the Windows build runs this test with LANG unset too).
+      {"\xD0\x90\xD0\xBD\xD0\xB0 \xE6\x9D\x8E", "\xE5\xAE\xA4 7",
+       "2024-december-14-saturday-\xD0\x90\xD0\xBD\xD0\xB0 \xE6\x9D\x8E-\xE5\xAE\xA4 7.txt"},
   };
   for (const auto& c : cases) {
     Settings settings;
@@ -124,7 +128,7 @@ TEST(EndToEnd, ReportNamesAreSafeWhileTheTextsKeepTheNameAsTyped) {
     ASSERT_TRUE(window.Errors().empty()) << window.Errors().front();
     const auto reports = window.Reports();
     ASSERT_EQ(reports.size(), 1u) << c.name;
-    EXPECT_EQ(reports[0].filename(), c.file);
+    EXPECT_EQ(platform::Utf8Path(reports[0].filename()), c.file);
     EXPECT_EQ(ReadFile(reports[0]).rfind(c.name + "\r\nGrade: ", 0), 0u) << c.name;
     EXPECT_EQ(ReadFile(window.folder().path() / "zresults.txt").rfind(c.name + "\r\n", 0), 0u);
     EXPECT_EQ(window.folder().EntryCount(), 6u) << "table, memo, settings, path file, log, report";

@@ -16,6 +16,7 @@
 #include "bankwriter/bank_writer.h"
 #include "dbf/dbf.h"
 #include "logic/reports_test_support.h"
+#include "platform/paths.h"
 #include "support/program_folder_files.h"
 #include "support/qt_test_main.h"
 #include "toolkit/clock.h"
@@ -140,7 +141,10 @@ class TestWindow {
   const TempFolder& folder() const { return folder_; }
   std::string DataFolder() const { return folder_.DataFolder(); }
   // Where the window saves the results that the data folder refuses.
-  std::string UnsavedFolder() const { return unsaved_home_.DataFolder() + "zorvikan/unsaved/"; }
+  std::string UnsavedFolder() const {
+    return unsaved_home_.DataFolder() + "zorvikan" + platform::kPreferredSeparator + "unsaved" +
+           platform::kPreferredSeparator;
+  }
   const std::vector<std::string>& Errors() const {
     return ::testing_support::TestReporter().messages();
   }
@@ -182,7 +186,7 @@ class TestWindow {
   std::vector<std::filesystem::path> Reports() const {
     std::vector<std::filesystem::path> reports;
     for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
-      const std::string name = entry.path().filename().string();
+      const std::string name = platform::Utf8Path(entry.path().filename());
       if (name.starts_with("2024-")) reports.push_back(entry.path());
     }
     std::sort(reports.begin(), reports.end());

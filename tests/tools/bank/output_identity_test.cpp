@@ -88,8 +88,10 @@ TEST(OutputIdentityTest, NoCommandWritesOverWhatTheProgramAndTheTeachersKeep) {
   data.folder.Write("pending.txt",
                     "zorvikan pending results\r\n3 0 0\r\nabc"
                     "end\r\n");
-  std::filesystem::create_symlink(data.report, data / "report-link.csv");
-  std::filesystem::create_symlink(data.log, data / "log-link.csv");
+  // Windows lets only administrators make symbolic links: without them, those cases are left out.
+  std::error_code no_link;
+  std::filesystem::create_symlink(data.report, data / "report-link.csv", no_link);
+  if (!no_link) std::filesystem::create_symlink(data.log, data / "log-link.csv", no_link);
   const std::vector<std::string> settings = {"settings",    "--bank", "B.dbf",
                                              "--questions", "1",      "-o"};
   const auto with = [](std::vector<std::string> arguments, const std::string& last) {
@@ -126,6 +128,7 @@ TEST(OutputIdentityTest, NoCommandWritesOverWhatTheProgramAndTheTeachersKeep) {
        "this is a results log"},
   };
   for (const auto& c : cases) {
+    if (no_link && c.refused.ends_with("-link.csv")) continue;
     SCOPED_TRACE(testing::PrintToString(c.arguments));
     const std::string before = ReadFile(c.refused);
     const std::size_t entries = data.folder.EntryCount();

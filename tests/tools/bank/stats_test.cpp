@@ -743,6 +743,7 @@ TEST(StatsTest, AByteOrderMarkInFrontOfTheLogChangesNothing) {
 // A report's file name in another code page than UTF-8 is named in the page as U+FFFD where its
 // bytes are no UTF-8, as any text there: the page stays UTF-8.
 TEST(StatsTest, AFileNameOfNoUtf8IsWrittenValidInThePage) {
+#ifndef _WIN32  // a file name of bytes: Windows names files in UTF-16
   TempFolder folder;
   WriteSixCandidates(folder);
   folder.Write("2024-december-14-saturday-J\xF6rg-PC1.txt", "not a report");
@@ -752,6 +753,7 @@ TEST(StatsTest, AFileNameOfNoUtf8IsWrittenValidInThePage) {
   const std::string html = ReadFile(page);
   EXPECT_TRUE(formats::IsValidUtf8(html));
   EXPECT_NE(html.find("2024-december-14-saturday-J\xEF\xBF\xBDrg-PC1.txt"), std::string::npos);
+#endif
   std::string escaped;
   bank::AppendHtmlEscaped(escaped,
                           "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80<\xC3\xE0\x80\x80\xED\xA0\x80");
