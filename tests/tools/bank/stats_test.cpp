@@ -1,8 +1,10 @@
 // zorvikan-bank stats on small folders written by the program's own report writer: the numbers
 // against values worked out by hand, the page, the choice of bank and dates, and bad input.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +21,9 @@
 #include "bank/stats_tally.h"
 #include "bank/stats_text.h"
 #include "formats/utf8.h"
+#ifndef _WIN32
 #include "support/child_process.h"
+#endif
 #include "tools/bank/bank_test_support.h"
 #include "tools/bank/stats_fixture.h"
 
@@ -762,6 +766,7 @@ TEST(StatsTest, AFileNameOfNoUtf8IsWrittenValidInThePage) {
             "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
+#ifndef _WIN32  // the memory is capped with setrlimit in a forked child and read from /proc
 // The virtual memory this process has mapped now, in bytes.
 rlim_t MappedBytes() {
   std::ifstream statm("/proc/self/statm");
@@ -792,6 +797,7 @@ TEST(StatsTest, RunningOutOfMemoryNamesTheReport) {
                        ": not enough memory to read this report\n");
   EXPECT_FALSE(std::filesystem::exists(page));
 }
+#endif
 
 }  // namespace
 }  // namespace bank_test
