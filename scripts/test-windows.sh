@@ -61,6 +61,23 @@ runs="$PWD/$build/window-runs"
 rm -rf "$runs"
 mkdir -p "$runs"
 (cd "$runs" && unzip -q "../zorvikan-$version-windows-x86_64.zip")
+
+# The installer, silent: the programs, the sample where every user may write, the path file
+# naming it and the Start menu; its uninstaller takes the programs and the menu and keeps the data.
+drive_c="$WINEPREFIX/drive_c"
+installed="$drive_c/Program Files/Zorvikan"
+documents="$drive_c/users/Public/Documents/Zorvikan"
+menu="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Zorvikan"
+rm -rf "$installed" "$documents" "$menu"
+wine "$build/zorvikan-$version-setup.exe" /S
+wineserver --wait
+test -f "$installed/zorvikan.exe" -a -f "$installed/zorvikan-bank.exe" -a -f "$installed/qt.conf"
+test ! -e "$installed/sample" -a -f "$documents/sample/sample.dbf" -a -f "$menu/Zorvikan.lnk"
+[ "$(head -n 1 "$documents/zorvikpath.txt")" = 'C:\users\Public\Documents\Zorvikan\sample\'$'\r' ]
+wine "$installed/uninstall.exe" /S '_?=C:\Program Files\Zorvikan'
+wineserver --wait
+test ! -e "$installed/zorvikan.exe" -a ! -e "$menu" -a -f "$documents/zorvikpath.txt"
+echo "the installer installs, writes the path file and uninstalls"
 linux_program=${ZORVIK_LINUX_PROGRAM:-build/src/app/zorvikan}
 if [ -x "$linux_program" ]; then
   # One tool on both systems: the Windows build's sample bank is the Linux build's, byte for byte.

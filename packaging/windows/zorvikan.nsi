@@ -46,8 +46,8 @@ Section "Zorvikan"
   SetShellVarContext all
   SetRegView 64
   SetOutPath "$INSTDIR"
-  File /r "${STAGE}/*.*"
-  Delete "$INSTDIR\zorvikpath.txt"
+  ; The program's folder holds no data: the sample and the path file go where users may write.
+  File /r /x sample /x zorvikpath.txt "${STAGE}/*.*"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
   ; The sample test, where the candidates' accounts may write its results.

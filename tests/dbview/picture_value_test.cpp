@@ -81,6 +81,15 @@ TEST(DecodePictureValueTest, EveryRegisteredFormatDecodesWhateverTheTagsCaseOrLe
   }
 }
 
+// A TIFF whose strips are JPEG, as scanners write them: libtiff's JPEG codec is built in on
+// Windows as on Linux.
+TEST(DecodePictureValueTest, AJpegCompressedTiffDecodes) {
+  const DecodedPicture tiff =
+      Decode(PictureValue("tif", dbview_test::TiffFile({{16, 8, 0x80, true}})));
+  ASSERT_EQ(tiff.image.size(), QSize(16, 8));
+  EXPECT_NEAR(qGray(tiff.image.pixel(9, 5)), 0x80, 2);
+}
+
 TEST(DecodePictureValueTest, GifAndTiffShowTheirColours) {
   const DecodedPicture gif = Decode(PictureValue("gif", dbview_test::GifFile(3, 2, {1})));
   EXPECT_EQ(gif.image.pixel(2, 1), kBlue);

@@ -127,19 +127,26 @@ std::string TiffFile(const std::vector<TiffPage>& pages) {
   PutFixed32(out, 8);
   for (std::size_t i = 0; i < pages.size(); ++i) {
     const TiffPage& page = pages[i];
-    const std::uint32_t pixels = static_cast<std::uint32_t>(page.width * page.height);
+    std::string strip(static_cast<std::size_t>(page.width * page.height),
+                      static_cast<char>(page.grey));
+    if (page.jpeg) {
+      QImage grey(page.width, page.height, QImage::Format_Grayscale8);
+      grey.fill(qRgb(page.grey, page.grey, page.grey));
+      strip = WrittenPicture(grey, "jpeg");
+    }
+    const std::uint32_t strip_size = static_cast<std::uint32_t>(strip.size());
     const std::uint32_t strip_offset = static_cast<std::uint32_t>(out.size()) + 2 + 9 * 12 + 4;
-    const std::uint32_t next_page = strip_offset + pixels;
+    const std::uint32_t next_page = strip_offset + strip_size;
     const std::array<std::array<std::uint32_t, 3>, 9> entries{{
         {256, kLong, static_cast<std::uint32_t>(page.width)},   // ImageWidth
         {257, kLong, static_cast<std::uint32_t>(page.height)},  // ImageLength
         {258, kShort, 8},                                       // BitsPerSample
-        {259, kShort, 1},                                       // Compression: none
+        {259, kShort, page.jpeg ? 7u : 1u},                     // Compression: none or JPEG
         {262, kShort, 1},                                       // Photometric: black is zero
         {273, kLong, strip_offset},                             // StripOffsets
         {277, kShort, 1},                                       // SamplesPerPixel
         {278, kLong, static_cast<std::uint32_t>(page.height)},  // RowsPerStrip
-        {279, kLong, pixels},                                   // StripByteCounts
+        {279, kLong, strip_size},                               // StripByteCounts
     }};
     PutFixed16(out, entries.size());
     for (const auto& [tag, type, value] : entries) {
@@ -154,7 +161,7 @@ std::string TiffFile(const std::vector<TiffPage>& pages) {
       }
     }
     PutFixed32(out, i + 1 < pages.size() ? next_page : 0);
-    out.append(pixels, static_cast<char>(page.grey));
+    out += strip;
   }
   return out;
 }

@@ -25,11 +25,13 @@ std::string WrittenPicture(const QImage& picture, const char* qt_format);
 // from a 4-entry palette: 0 red, 1 blue, 2 green, 3 white.
 std::string GifFile(int width, int height, const std::vector<int>& frames);
 
-// An uncompressed 8-bit grey TIFF with one page per (width, height, grey) entry.
+// An 8-bit grey TIFF with one page per (width, height, grey) entry, uncompressed or, with
+// `jpeg`, each page's strip a JPEG (compression 7).
 struct TiffPage {
   int width;
   int height;
   int grey;
+  bool jpeg = false;
 };
 std::string TiffFile(const std::vector<TiffPage>& pages);
 
