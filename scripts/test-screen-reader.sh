@@ -90,8 +90,9 @@ export LOG="$log" WORK="$work" BUILD="$build" BUS_LAUNCHER="$bus_launcher" LAYOU
 export NEXT_ANSWER="$next_answer"
 status=0
 dbus-run-session -- bash -euo pipefail -c '
-  # What this session started ends with it, whatever the checks found.
-  trap "kill \${program:-} \${orca:-} \${bus:-} 2>/dev/null || true" EXIT
+  # What this session started ends with it, whatever the checks found; Orca is waited for, as an
+  # Orca still ending would make the next one refuse to start.
+  trap "kill \${program:-} \${orca:-} \${bus:-} 2>/dev/null || true; wait || true" EXIT
   "$BUS_LAUNCHER" --launch-immediately >"$WORK/bus.log" 2>&1 &
   bus=$!
   sleep 1
