@@ -12,10 +12,6 @@ std::string AnswerTextField(int stored_answer) {
   return std::string(qb::AnswerText(stored_answer).read_name);
 }
 
-std::string CorrectFlagField(int stored_answer) {
-  return std::string(qb::CorrectFlag(stored_answer).read_name);
-}
-
 std::string AnswerPictureField(int stored_answer) {
   return std::string(qb::AnswerPicture(stored_answer).read_name);
 }

@@ -16,10 +16,9 @@ inline constexpr std::string_view kQuestionTextField =
 inline constexpr std::string_view kQuestionPictureField =
     formats::question_bank::QuestionPicture().read_name;  // "IMAGE"
 
-// Stored answer n (1..4) of the question record: its text, its correct flag and its picture.
+// Stored answer n (1..4) of the question record: its text and its picture.
 // REQUIRES: IsStoredAnswer(stored_answer).
 std::string AnswerTextField(int stored_answer);     // "Answer1".."Answer4"
-std::string CorrectFlagField(int stored_answer);    // "A1Correct".."A4Correct"
 std::string AnswerPictureField(int stored_answer);  // "IMAGE1".."IMAGE4"
 
 // The description of picture p of the current record (0 the question's, 1..4 that of stored
