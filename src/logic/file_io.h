@@ -8,6 +8,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "formats/temporary_files.h"
 #include "platform/file.h"
 
 namespace app {
@@ -31,11 +32,11 @@ void SyncFolderOf(const std::string& path);
 // The folder part of `path`, up to and with its last separator ("" when it has none).
 std::string FolderOf(const std::string& path);
 
-// Temporary files of the program in a data folder are named
-//   "~zorvikan-" kind "-" process id "-" serial "-" host ".tmp"
-// so that a later start on any workstation can tell them apart and tell whose they are.
-inline constexpr std::string_view kTemporaryPrefix = "~zorvikan-";
-inline constexpr std::string_view kTemporarySuffix = ".tmp";
+// Temporary files of the program in a data folder are named by kind, process, serial and host
+// (formats/temporary_files.h), so that a later start on any workstation can tell them apart and
+// tell whose they are.
+inline constexpr std::string_view kTemporaryPrefix = formats::temporary_files::kPrefix;
+inline constexpr std::string_view kTemporarySuffix = formats::temporary_files::kSuffix;
 
 // A fresh name for a temporary file of `kind` ("results", "report", "probe") in the folder.
 std::string TemporaryName(const std::string& data_folder, std::string_view kind);

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <vector>
 
+#include "formats/temporary_files.h"
 #include "logic/report_files.h"
 #include "logic/reports.h"
 #include "platform/paths.h"
@@ -15,7 +16,7 @@ namespace app {
 namespace {
 
 constexpr std::string_view kJournalKind = "results";
-constexpr std::string_view kJournalHeader = "zorvikan pending results\r\n";
+constexpr std::string_view kJournalHeader = formats::temporary_files::kPendingResultsHeader;
 constexpr std::string_view kJournalEnd = "end\r\n";
 // Pending results larger than this were not written by the program: they are left alone.
 constexpr std::size_t kMaxJournalBytes = std::size_t{256} << 20;

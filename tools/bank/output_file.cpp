@@ -10,6 +10,7 @@
 #include "formats/coding.h"
 #include "formats/results_log_block.h"
 #include "formats/table_format.h"
+#include "formats/temporary_files.h"
 #include "formats/text.h"
 #include "platform/paths.h"
 
@@ -18,9 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace results_log = formats::results_log;
+namespace temporary_files = formats::temporary_files;
 
-// The first line of a pending results file (the program's src/logic/result_journal.h).
-constexpr std::string_view kPendingResultsLine = "zorvikan pending results\r\n";
 // The first bytes read of an existing output to tell what it is: a summary's first three lines,
 // a name of 10,000 characters included.
 constexpr std::size_t kFirstBytes = 3 * results_log::kMaxLineBytes;
@@ -34,7 +34,7 @@ std::optional<std::string> KindByName(const fs::path& path, Replaceable replacea
   const std::string name = platform::Utf8Path(path.filename());
   if (formats::EqualsIgnoringAsciiCase(name, results_log::kFileName)) return "a results log";
   if (results_log::IsReportFileName(name)) return "a candidate report";
-  if (name.starts_with("~zorvikan-") && name.ends_with(".tmp")) {
+  if (name.starts_with(temporary_files::kPrefix) && name.ends_with(temporary_files::kSuffix)) {
     return "a pending results file of the program";
   }
   if (replaceable == Replaceable::kBankFiles) return std::nullopt;
@@ -96,7 +96,7 @@ std::optional<std::string> KindByContent(const fs::path& path, Replaceable repla
   const std::uintmax_t size = fs::file_size(path, error);
   if (error) return std::nullopt;
   const std::string bytes = FirstBytes(path);
-  if (bytes.starts_with(kPendingResultsLine)) return "a pending results file of the program";
+  if (bytes.starts_with(temporary_files::kPendingResultsHeader)) return "a pending results file of the program";
   if (OpensWithASummary(bytes))
     return "a results log or a candidate report (it opens with a test's summary)";
   if (replaceable == Replaceable::kOtherFiles && OpensWithATableHeader(bytes, size)) {
