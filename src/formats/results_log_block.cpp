@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "formats/text.h"
+#include "formats/utf8.h"
 
 namespace formats::results_log {
 namespace {
@@ -156,7 +157,6 @@ class LogLines {
  private:
   // The line and its CR LF; a line longer than this is overlong.
   static constexpr std::size_t kCapacity = kMaxLineBytes + 2;
-  static constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
   // How the log's lines end, known from its first line end.
   enum class Ends { kNotYet, kCrLf, kAny };
@@ -171,9 +171,9 @@ class LogLines {
 
   void SkipByteOrderMark() {
     started_ = true;
-    while (end_ < kByteOrderMark.size() && !at_end_) Read();
-    if (std::string_view(buffer_.get(), end_).starts_with(kByteOrderMark)) {
-      start_ = kByteOrderMark.size();
+    while (end_ < kUtf8ByteOrderMark.size() && !at_end_) Read();
+    if (std::string_view(buffer_.get(), end_).starts_with(kUtf8ByteOrderMark)) {
+      start_ = kUtf8ByteOrderMark.size();
     }
   }
 

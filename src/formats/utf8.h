@@ -1,7 +1,7 @@
-// UTF-8, the encoding of every text the files hold: the bytes that continue a character, the
-// length of a well-formed character, validation, cuts that never leave half a character, and a
-// code point's bytes. Well-formed means as Unicode defines it: no overlong forms, no surrogates,
-// nothing beyond U+10FFFF.
+// UTF-8, the encoding of every text the files hold: the byte order mark, the bytes that continue a
+// character, the length of a well-formed character, validation, cuts that never leave half a
+// character, and a code point's bytes. Well-formed means as Unicode defines it: no overlong forms,
+// no surrogates, nothing beyond U+10FFFF.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +11,14 @@
 #include <utility>
 
 namespace formats {
+
+// The byte order mark that some editors put in front of a UTF-8 file.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+constexpr std::string_view WithoutByteOrderMark(std::string_view text) {
+  if (text.starts_with(kUtf8ByteOrderMark)) text.remove_prefix(kUtf8ByteOrderMark.size());
+  return text;
+}
 
 // The bytes 10xxxxxx, which continue a UTF-8 character: a cut must not fall before one.
 constexpr bool IsUtf8Continuation(char byte) {

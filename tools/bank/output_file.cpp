@@ -12,6 +12,7 @@
 #include "formats/table_format.h"
 #include "formats/temporary_files.h"
 #include "formats/text.h"
+#include "formats/utf8.h"
 #include "platform/paths.h"
 
 namespace bank {
@@ -55,7 +56,7 @@ std::string FirstBytes(const fs::path& path) {
 // Whether the bytes open with the first three lines of a test's summary, as the results log and
 // every report do: a name, "Grade: ", "Computer: ".
 bool OpensWithASummary(std::string_view bytes) {
-  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  bytes = formats::WithoutByteOrderMark(bytes);
   for (std::size_t place = 0; place < 3; ++place) {
     if (!bytes.starts_with(results_log::LinePrefix(results_log::Summary::kLogBlock, place))) {
       return false;
@@ -96,7 +97,8 @@ std::optional<std::string> KindByContent(const fs::path& path, Replaceable repla
   const std::uintmax_t size = fs::file_size(path, error);
   if (error) return std::nullopt;
   const std::string bytes = FirstBytes(path);
-  if (bytes.starts_with(temporary_files::kPendingResultsHeader)) return "a pending results file of the program";
+  if (bytes.starts_with(temporary_files::kPendingResultsHeader))
+    return "a pending results file of the program";
   if (OpensWithASummary(bytes))
     return "a results log or a candidate report (it opens with a test's summary)";
   if (replaceable == Replaceable::kOtherFiles && OpensWithATableHeader(bytes, size)) {

@@ -2,12 +2,6 @@
 
 namespace bank {
 
-std::string_view WithoutByteOrderMark(std::string_view text) {
-  constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
-  if (text.starts_with(kUtf8ByteOrderMark)) text.remove_prefix(kUtf8ByteOrderMark.size());
-  return text;
-}
-
 std::vector<SourceLine> SplitLines(std::string_view text) {
   std::vector<SourceLine> lines;
   int number = 1;

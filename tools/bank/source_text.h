@@ -9,10 +9,11 @@
 
 #include "bank/question.h"
 #include "bank/text_markup.h"
+#include "formats/utf8.h"
 
 namespace bank {
 
-std::string_view WithoutByteOrderMark(std::string_view text);
+using formats::WithoutByteOrderMark;
 
 struct SourceLine {
   std::string_view text;  // without its line end
