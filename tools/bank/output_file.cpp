@@ -114,6 +114,18 @@ fs::path Resolved(const fs::path& output) {
   return error ? output : resolved;
 }
 
+// The temporary file that replaces `target` on Commit, once the target is found writable.
+std::unique_ptr<PendingFile> StartOutput(const fs::path& target,
+                                         const std::vector<fs::path>& inputs,
+                                         Replaceable replaceable) {
+  std::error_code ignored;
+  if (fs::is_directory(target, ignored)) {
+    throw OutputError(platform::Utf8Path(target), "cannot write: it is a folder");
+  }
+  RefuseProtectedOutput(target, inputs, replaceable);
+  return std::make_unique<PendingFile>(Resolved(target));
+}
+
 }  // namespace
 
 void RefuseProtectedOutput(const fs::path& output, const std::vector<fs::path>& inputs,
@@ -143,25 +155,14 @@ void WriteOutputFiles(const std::vector<OutputFile>& files, const std::vector<fs
                       Replaceable replaceable) {
   std::vector<std::unique_ptr<PendingFile>> pending;
   for (const OutputFile& file : files) {
-    std::error_code ignored;
-    if (fs::is_directory(file.path, ignored)) {
-      throw OutputError(platform::Utf8Path(file.path), "cannot write: it is a folder");
-    }
-    RefuseProtectedOutput(file.path, inputs, replaceable);
-    pending.push_back(std::make_unique<PendingFile>(Resolved(file.path)));
+    pending.push_back(StartOutput(file.path, inputs, replaceable));
     pending.back()->Write(file.bytes);
   }
   for (auto& file : pending) file->Commit();
 }
 
-StreamedOutput::StreamedOutput(const fs::path& target, const std::vector<fs::path>& inputs) {
-  std::error_code ignored;
-  if (fs::is_directory(target, ignored)) {
-    throw OutputError(platform::Utf8Path(target), "cannot write: it is a folder");
-  }
-  RefuseProtectedOutput(target, inputs);
-  file_ = std::make_unique<PendingFile>(Resolved(target));
-}
+StreamedOutput::StreamedOutput(const fs::path& target, const std::vector<fs::path>& inputs)
+    : file_(StartOutput(target, inputs, Replaceable::kOtherFiles)) {}
 
 StreamedOutput::~StreamedOutput() = default;
 
