@@ -52,7 +52,7 @@ std::string AccommodationProblemsMessage(std::string_view path_file,
                                          const AccommodationsReading& reading);
 
 // The count of a limit of `minutes` minutes grown by `extra_time_percent` (rounded down to
-// whole seconds), held within the signed 32-bit range as LimitSeconds holds it.
+// whole seconds), held within the signed 32-bit range so that it can always be decremented.
 std::int32_t ExtendedLimitSeconds(std::int32_t minutes, int extra_time_percent);
 
 }  // namespace app

@@ -1,9 +1,7 @@
 #include "logic/countdown.h"
 
-#include <algorithm>
-#include <limits>
-
 #include "formats/results_log_block.h"
+#include "logic/accommodations.h"
 
 namespace app {
 namespace {
@@ -30,10 +28,7 @@ std::string FormatElapsed(std::int32_t seconds) {
 }
 
 std::int32_t LimitSeconds(std::int32_t minutes) {
-  const std::int64_t seconds = std::int64_t{minutes} * 60;
-  return static_cast<std::int32_t>(
-      std::clamp<std::int64_t>(seconds, std::numeric_limits<std::int32_t>::min() + 1,
-                               std::numeric_limits<std::int32_t>::max()));
+  return ExtendedLimitSeconds(minutes, 0);
 }
 
 std::int32_t TimeLimitSeconds(const TestState& state) {

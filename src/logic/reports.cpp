@@ -128,9 +128,9 @@ std::string AccommodationsReportLine(const TestState& s) {
     if (!s.TimerEnabled) {
       part += "no time limit was set";
     } else {
-      part += std::to_string(ExtendedLimitSeconds(s.TimeMinutes, given.extra_time_percent)) +
-              " seconds for " + (s.WholeTestTime ? "the whole test" : "each question") +
-              " instead of " + std::to_string(LimitSeconds(s.TimeMinutes));
+      part += std::to_string(TimeLimitSeconds(s)) + " seconds for " +
+              (s.WholeTestTime ? "the whole test" : "each question") + " instead of " +
+              std::to_string(LimitSeconds(s.TimeMinutes));
     }
     parts.push_back(part + ")");
   }
