@@ -22,8 +22,6 @@ inline constexpr std::size_t kMaxMemoValueBytes = std::size_t{64} * 1024 * 1024;
 
 class TMemoFile : public TPagedFile {
  public:
-  TMemoFile() = default;
-
   // Opens the file in the table's access mode and reads its header. Throws EFOpenError
   // "Unable to open file "<name>"".
   virtual void Open(const std::string& file_name, TAccessMode access, TFileAccess& files);
@@ -38,13 +36,12 @@ class TMemoFile : public TPagedFile {
   // Reads the value that starts at block n into destination: afterwards it holds exactly the
   // value's bytes with its position at the end. Values come through the read window (values
   // stored one after another cost one read per window); a value longer than the window is read
-  // straight into destination. Bad or
-  // missing data gives an empty value and raises nothing: a block number below 1 or whose offset
-  // does not fit in 31 bits, a first block beyond the end of the file, a counted length below 1 or
-  // running past the end of the file. A terminated value without an end marker runs to the end of
-  // the file. Nothing larger than the file is ever allocated. A value longer than
-  // kMaxMemoValueBytes throws EMemoValueTooLarge naming the block and the file, with destination
-  // left empty; its bytes are never held.
+  // straight into destination. Bad or missing data gives an empty value and raises nothing: a
+  // block number below 1 or whose offset does not fit in 31 bits, a first block beyond the end of
+  // the file, a counted length below 1 or running past the end of the file. A terminated value
+  // without an end marker runs to the end of the file. Nothing larger than the file is ever
+  // allocated. A value longer than kMaxMemoValueBytes throws EMemoValueTooLarge naming the block
+  // and the file, with destination left empty; its bytes are never held.
   void ReadMemoValue(std::int32_t block, TDbfBlobStream& destination);
 
  private:
@@ -82,7 +79,6 @@ class TDbaseMemoFile : public TMemoFile {
 // FoxPro memo files (.fpt), level 25.
 class TFoxProMemoFile : public TMemoFile {
  public:
-  using TMemoFile::TMemoFile;
   // A stored block length of 0 stands for 512.
   std::uint32_t BlockLength() const override;
   std::optional<std::int64_t> StoredLength(const std::uint8_t* value_head) const override;
