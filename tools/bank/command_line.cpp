@@ -287,8 +287,10 @@ std::vector<std::pair<std::string, std::string>> CommandHelps() {
   return helps;
 }
 
-int RunCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
-                   std::ostream& err) {
+namespace {
+
+// The exit code of a command line, before its output is known to be written.
+int RunArguments(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
   if (arguments.empty()) {
     err << MainHelp();
     return kExitUsage;
@@ -318,6 +320,18 @@ int RunCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
   }
   err << kProgram << ": unknown command " << arguments[0] << "\nTry '" << kProgram << " --help'.\n";
   return kExitUsage;
+}
+
+}  // namespace
+
+// What a command printed is only written when the stream takes it: a dump, a CSV or a settings
+// file sent to a full disk is a failure, not a success.
+int RunCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
+                   std::ostream& err) {
+  const int code = RunArguments(arguments, out, err);
+  if (out.flush()) return code;
+  err << kProgram << ": error: the output could not be written (standard output)\n";
+  return kExitFailure;
 }
 
 int RunProgram(int argc, char** argv) {

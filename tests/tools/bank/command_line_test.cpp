@@ -1,4 +1,9 @@
+#include "bank/command_line.h"
+
 #include <gtest/gtest.h>
+
+#include <sstream>
+#include <streambuf>
 
 #include "bank/command_options.h"
 #include "tools/bank/bank_test_support.h"
@@ -15,6 +20,20 @@ TEST(CommandLineTest, VersionPrintsTheProgramAndItsVersion) {
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.out, std::string("zorvikan-bank ") + zorvikan::kVersion + "\n");
   EXPECT_EQ(result.err, "");
+}
+
+// Standard output on a full disk: every write fails.
+class FullDisk : public std::streambuf {
+  int_type overflow(int_type) override { return traits_type::eof(); }
+};
+
+TEST(CommandLineTest, OutputThatCannotBeWrittenIsAFailure) {
+  FullDisk full;
+  std::ostream out(&full);
+  std::ostringstream err;
+  EXPECT_EQ(bank::RunCommandLine({"settings", "--bank", "b.dbf", "--questions", "3"}, out, err),
+            bank::kExitFailure);
+  EXPECT_EQ(err.str(), "zorvikan-bank: error: the output could not be written (standard output)\n");
 }
 
 constexpr Option kOptions[] = {
