@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "bank/results_log.h"
+#include "formats/text.h"
 #include "platform/file.h"
 #include "platform/paths.h"
 
@@ -15,14 +16,6 @@ namespace {
 
 // A warning names at most this many files or lines, then says how many more there are.
 constexpr std::size_t kMaxNamed = 10;
-
-std::string Lowered(std::string_view text) {
-  std::string lowered(text);
-  for (char& c : lowered) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lowered;
-}
 
 // "name1, name2, ... and 5 more": the first names of `total`.
 std::string NamedList(const std::vector<std::string>& names, std::string_view separator,
@@ -303,8 +296,8 @@ class FolderReader {
 }  // namespace
 
 bool IsBankNamed(const std::string& table, const std::string& wanted) {
-  const std::string lowered_table = Lowered(table);
-  const std::string lowered_wanted = Lowered(wanted);
+  const std::string lowered_table = formats::AsciiLower(table);
+  const std::string lowered_wanted = formats::AsciiLower(wanted);
   if (lowered_table == lowered_wanted) return true;
   // The results write the table as the settings name it, possibly with a folder in front.
   const std::size_t separator = lowered_table.find_last_of("/\\");
