@@ -94,7 +94,7 @@ void AppendPercent(std::string& out, double value) {
 }
 
 void AppendGrade(std::string& out, double value) {
-  Append(out, FixedText(value, 2));
+  Append(out, FormatFixed(value, 2));
 }
 
 void AppendDuration(std::string& out, double seconds) {
@@ -122,8 +122,8 @@ std::string BandLabel(int band, int scale_max) {
   const int decimals = top == 5 ? 1 : 0;
   const double width = top / static_cast<double>(kGradeBands);
   std::string label;
-  Append(label, FixedText(band * width, decimals), "\xE2\x80\x93",  // –
-         FixedText((band + 1) * width, decimals), scale_max == 0 ? "%" : "");
+  Append(label, FormatFixed(band * width, decimals), "\xE2\x80\x93",  // –
+         FormatFixed((band + 1) * width, decimals), scale_max == 0 ? "%" : "");
   return label;
 }
 
@@ -254,9 +254,9 @@ class PageWriter {
       const double height = plot_height * static_cast<double>(count) / static_cast<double>(most);
       const double x = kLeft + band * band_width;
       const std::string label = BandLabel(band, bank.scale_max);
-      Append(html_, "<rect class=\"band\" x=\"", FixedText(x + 3, 1), "\" y=\"",
-             FixedText(axis_y - height, 1), "\" width=\"", FixedText(band_width - 6, 1),
-             "\" height=\"", FixedText(height, 1), "\"><title>", label, ": ", IntegerText(count),
+      Append(html_, "<rect class=\"band\" x=\"", FormatFixed(x + 3, 1), "\" y=\"",
+             FormatFixed(axis_y - height, 1), "\" width=\"", FormatFixed(band_width - 6, 1),
+             "\" height=\"", FormatFixed(height, 1), "\"><title>", label, ": ", IntegerText(count),
              "</title></rect>\n");
       if (count > 0) Text(x + band_width / 2, axis_y - height - 4, IntegerText(count), "middle");
       Text(x + band_width / 2, axis_y + 16, label, "middle");
@@ -311,12 +311,12 @@ class PageWriter {
     for (const QuestionNumbers* question : questions) {
       const double y = kTop + kRow * row++;
       const std::string record_no = IntegerText(question->record_no);
-      Append(html_, "<text x=\"", IntegerText(kLabel - 6), "\" y=\"", FixedText(y + 12, 1),
+      Append(html_, "<text x=\"", IntegerText(kLabel - 6), "\" y=\"", FormatFixed(y + 12, 1),
              "\" text-anchor=\"end\"", question->flags.empty() ? "" : " class=\"flagged\"", ">#",
              record_no, "</text>\n");
       Append(html_, "<rect class=\"full\" x=\"", IntegerText(facility_x), "\" y=\"",
-             FixedText(y + 3, 1), "\" width=\"",
-             FixedText(kFacility * question->full_facility / 100, 1), "\" height=\"10\"><title>#",
+             FormatFixed(y + 3, 1), "\" width=\"",
+             FormatFixed(kFacility * question->full_facility / 100, 1), "\" height=\"10\"><title>#",
              record_no, ": ", PercentText(question->full_facility), " fully right, ",
              PercentText(question->box_facility), " of boxes right</title></rect>\n");
       const double boxes_x = facility_x + kFacility * question->box_facility / 100;
@@ -325,9 +325,9 @@ class PageWriter {
         const double value = *question->discrimination;
         const double end = zero_x + value * kDiscrimination / 2;
         Append(html_, "<rect class=\"", value < 0 ? "negative" : "discrimination", "\" x=\"",
-               FixedText(std::min(zero_x, end), 1), "\" y=\"", FixedText(y + 3, 1), "\" width=\"",
-               FixedText(std::abs(end - zero_x), 1), "\" height=\"10\"><title>#", record_no, ": ",
-               FixedText(value, 2), "</title></rect>\n");
+               FormatFixed(std::min(zero_x, end), 1), "\" y=\"", FormatFixed(y + 3, 1),
+               "\" width=\"", FormatFixed(std::abs(end - zero_x), 1), "\" height=\"10\"><title>#",
+               record_no, ": ", FormatFixed(value, 2), "</title></rect>\n");
       } else {
         Text(zero_x + 4, y + 12, "not given", "start");
       }
@@ -361,7 +361,7 @@ class PageWriter {
     NumberCell(PercentText(question.box_facility), question.box_facility);
     NumberCell(PercentText(question.full_facility), question.full_facility);
     if (question.discrimination) {
-      NumberCell(FixedText(*question.discrimination, 2), *question.discrimination);
+      NumberCell(FormatFixed(*question.discrimination, 2), *question.discrimination);
     } else {
       Append(html_, "<td class=\"number\" data-value=\"\" title=\"",
              Escaped(question.discrimination_note), "\">not given</td>");
@@ -443,22 +443,25 @@ class PageWriter {
 
   // A number cell with the value the script sorts the column by.
   void NumberCell(std::string_view text, double value) {
-    Append(html_, "<td class=\"number\" data-value=\"", FixedText(value, 6), "\">", text, "</td>");
+    Append(html_, "<td class=\"number\" data-value=\"", FormatFixed(value, 6), "\">", text,
+           "</td>");
   }
 
   void Line(double x1, double y1, double x2, double y2, std::string_view kind) {
-    Append(html_, "<line class=\"", kind, "\" x1=\"", FixedText(x1, 1), "\" y1=\"",
-           FixedText(y1, 1), "\" x2=\"", FixedText(x2, 1), "\" y2=\"", FixedText(y2, 1), "\"/>\n");
+    Append(html_, "<line class=\"", kind, "\" x1=\"", FormatFixed(x1, 1), "\" y1=\"",
+           FormatFixed(y1, 1), "\" x2=\"", FormatFixed(x2, 1), "\" y2=\"", FormatFixed(y2, 1),
+           "\"/>\n");
   }
 
   void Rect(double x, double y, double width, double height, std::string_view kind) {
-    Append(html_, "<rect class=\"", kind, "\" x=\"", FixedText(x, 1), "\" y=\"", FixedText(y, 1),
-           "\" width=\"", FixedText(width, 1), "\" height=\"", FixedText(height, 1), "\"/>\n");
+    Append(html_, "<rect class=\"", kind, "\" x=\"", FormatFixed(x, 1), "\" y=\"",
+           FormatFixed(y, 1), "\" width=\"", FormatFixed(width, 1), "\" height=\"",
+           FormatFixed(height, 1), "\"/>\n");
   }
 
   void Text(double x, double y, std::string_view text, std::string_view anchor) {
-    Append(html_, "<text x=\"", FixedText(x, 1), "\" y=\"", FixedText(y, 1), "\" text-anchor=\"",
-           anchor, "\">", Escaped(text), "</text>\n");
+    Append(html_, "<text x=\"", FormatFixed(x, 1), "\" y=\"", FormatFixed(y, 1),
+           "\" text-anchor=\"", anchor, "\">", Escaped(text), "</text>\n");
   }
 
   std::string html_;
@@ -494,9 +497,9 @@ std::string QuestionsCsv(const std::vector<BankNumbers>& banks) {
       AppendCsvText(csv, bank.table);
       Append(csv, ",", IntegerText(question.record_no), ",");
       AppendCsvText(csv, question.text);
-      Append(csv, ",", IntegerText(question.given), ",", FixedText(question.box_facility, 1), ",",
-             FixedText(question.full_facility, 1), ",");
-      if (question.discrimination) Append(csv, FixedText(*question.discrimination, 2));
+      Append(csv, ",", IntegerText(question.given), ",", FormatFixed(question.box_facility, 1), ",",
+             FormatFixed(question.full_facility, 1), ",");
+      if (question.discrimination) Append(csv, FormatFixed(*question.discrimination, 2));
       csv += ',';
       flags.clear();
       for (const std::string& flag : question.flags) Append(flags, flags.empty() ? "" : "; ", flag);

@@ -71,7 +71,7 @@ void AppendTextStart(std::string& out, std::string_view text, std::size_t max_by
 
 }  // namespace
 
-std::string FixedText(double value, int decimals) {
+std::string FormatFixed(double value, int decimals) {
   if (!std::isfinite(value)) return "-";
   // std::to_chars writes what printf's "%.*f" writes: the exact value rounded, a tie to the even
   // digit. Where its buffer is too small for the digits, printf's are cut to it.
@@ -92,12 +92,8 @@ std::string FixedText(double value, int decimals) {
   return written;
 }
 
-std::string FormatFixed(double value, int decimals) {
-  return FixedText(value, decimals);
-}
-
 std::string PercentText(double value) {
-  return FixedText(value, 1) + "%";
+  return FormatFixed(value, 1) + "%";
 }
 
 std::string IntegerText(std::int64_t value) {

@@ -16,7 +16,6 @@ inline constexpr std::size_t kNumberCapacity = 64;
 
 // `value` with `decimals` digits after a "." point, whatever the locale; "-0.0" is written "0.0",
 // and a value that is no number "-".
-std::string FixedText(double value, int decimals);
 std::string FormatFixed(double value, int decimals);
 
 // `value` with one decimal and a "%" sign.
