@@ -2,8 +2,9 @@
 # Takes a whole test in the real window, by mouse and keyboard as a candidate does, driven by
 # xdotool on an Xvfb display of its own: the window is found by its caption, the name is typed,
 # Start is pressed, each question gets a tick by a pattern and ">" (and "End" on the last), then
-# the review pages back and forth through the marked test. The window's size and the data
-# folder's files are left for the caller to compare.
+# the review pages back and forth through the marked test. With 0 questions the first question
+# gets one tick and the countdown (a limit of one minute) ends the test instead. The window's
+# size and the data folder's files are left for the caller to compare.
 #
 # Usage: scripts/drive-window.sh <run folder> <questions> <program> [arguments...]
 #   The program starts in <run folder>, whose zorvikpath.txt names the data folder; it is ended
@@ -12,12 +13,8 @@ set -euo pipefail
 run=$1 questions=$2
 shift 2
 
-display=
-for n in $(seq 90 130); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=$n; break; fi
-done
-[ -n "$display" ] || { echo "drive-window: no free display" >&2; exit 1; }
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display itself and writes its number.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$run/display" >/dev/null 2>&1 &
 xvfb=$!
 program=
 cleanup() {
@@ -29,8 +26,10 @@ cleanup() {
   wait "$xvfb" 2>/dev/null || true
 }
 trap cleanup EXIT
+for _ in $(seq 100); do [ -s "$run/display" ] && break; sleep 0.1; done
+display=$(head -n 1 "$run/display")
+[ -n "$display" ] || { echo "drive-window: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$display"
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
 
 (cd "$run" && exec "$@") >"$run/program.log" 2>&1 &
 program=$!
@@ -57,6 +56,10 @@ for q in $(seq 1 "$questions"); do
   if [ $((q % 3)) -eq 0 ]; then click ${boxes[$((q % 4))]}; fi
   click 940 547 1  # ">" and, on the last question, "End"
 done
+if [ "$questions" -eq 0 ]; then
+  click ${boxes[1]}
+  sleep 64  # the minute runs out
+fi
 sleep 2
 # The review: back through the marked test and forward again.
 for _ in 1 2 3; do click 867 547; done

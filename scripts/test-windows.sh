@@ -85,35 +85,50 @@ if [ -x "$linux_program" ]; then
     cmp "$build/examples/data/$file" "$(dirname "$linux_program")/../../examples/data/$file"
   done
   # The sample bank with its questions and answers in their order, so that both runs see the
-  # same test; each run has a data folder of its own.
-  sed -E -e '2s/t(\r?)$/f\1/' -e '3s/t(\r?)$/f\1/' examples/zsettings.txt >"$runs/settings.txt"
-  for system in linux windows; do
-    mkdir -p "$runs/$system/data"
-    cp "$build/examples/data/sample.dbf" "$build/examples/data/sample.dbt" "$runs/$system/data/"
-    cmake -DTEMPLATE="$runs/settings.txt" -DBANK=sample.dbf \
-      -DOUTPUT="$runs/$system/data/zsettings.txt" -P examples/make_settings.cmake
+  # same test; each run has a data folder of its own. "whole": 20 questions answered by mouse;
+  # "countdown": a limit of one minute for the whole test runs out on the first question.
+  sed -E -e '2s/t(\r?)$/f\1/' -e '3s/t(\r?)$/f\1/' examples/zsettings.txt >"$runs/whole.txt"
+  sed -E -e '4s/f(\r?)$/t\1/' -e '6s/2(\r?)$/1\1/' "$runs/whole.txt" >"$runs/countdown.txt"
+  for test in whole countdown; do
+    for system in linux windows; do
+      data="$runs/$test-$system/data"
+      mkdir -p "$data"
+      cp "$build/examples/data/sample.dbf" "$build/examples/data/sample.dbt" "$data/"
+      cmake -DTEMPLATE="$runs/$test.txt" -DBANK=sample.dbf -DOUTPUT="$data/zsettings.txt" \
+        -P examples/make_settings.cmake
+    done
+    printf '%s/\r\nPC7\r\n' "$runs/$test-linux/data" >"$runs/$test-linux/zorvikpath.txt"
+    printf '%s\\\r\nPC7\r\n' "$(zorvik_windows_path "$runs/$test-windows/data")" \
+      >"$runs/$test-windows/zorvikpath.txt"
   done
-  printf '%s/\r\nPC7\r\n' "$runs/linux/data" >"$runs/linux/zorvikpath.txt"
-  printf '%s\\\r\nPC7\r\n' "$(zorvik_windows_path "$runs/windows/data")" >"$runs/windows/zorvikpath.txt"
-  # The package alone: no Qt of the build, no offscreen platform.
-  (unset QT_QPA_PLATFORM WINEPATH QT_PLUGIN_PATH
-   ./scripts/drive-window.sh "$runs/linux" 20 "$PWD/$linux_program"
-   ./scripts/drive-window.sh "$runs/windows" 20 wine "$runs/zorvikan-$version/zorvikan.exe")
-  wineserver --wait || true
   # The time taken and the date may differ by their digits, in their form.
   by_form() {
     sed -E -e 's/^(for time: )[0-9]+(ч : )[0-9]+(м : )[0-9]+(с\r?)$/\1#\2#\3#\4/' \
       -e 's/^(on date: )[0-9]+ [a-z]+ [0-9]{4} [a-z]+(\r?)$/\1#\2/' "$1"
   }
-  diff "$runs/linux/window.txt" "$runs/windows/window.txt"
-  diff <(by_form "$runs/linux/data/zresults.txt") <(by_form "$runs/windows/data/zresults.txt")
-  linux_reports=("$runs/linux/data/"2*.txt)
-  windows_reports=("$runs/windows/data/"2*.txt)
-  [ ${#linux_reports[@]} -eq 1 ] && [ ${#windows_reports[@]} -eq 1 ]
-  [ "$(basename "${linux_reports[0]}")" = "$(basename "${windows_reports[0]}")" ]
-  diff <(by_form "${linux_reports[0]}") <(by_form "${windows_reports[0]}")
-  echo "the same window, log block and report: $(cat "$runs/windows/window.txt" | head -n 1)," \
-    "$(basename "${windows_reports[0]}")"
+  for test in whole countdown; do
+    questions=20
+    [ "$test" = countdown ] && questions=0
+    # The package alone: no Qt of the build, no offscreen platform. Both systems at once, each
+    # on a display of its own.
+    (unset QT_QPA_PLATFORM WINEPATH QT_PLUGIN_PATH
+     ./scripts/drive-window.sh "$runs/$test-linux" "$questions" "$PWD/$linux_program" &
+     linux_run=$!
+     ./scripts/drive-window.sh "$runs/$test-windows" "$questions" wine \
+       "$runs/zorvikan-$version/zorvikan.exe"
+     wait "$linux_run")
+    wineserver --wait || true
+    linux="$runs/$test-linux" windows="$runs/$test-windows"
+    diff "$linux/window.txt" "$windows/window.txt"
+    diff <(by_form "$linux/data/zresults.txt") <(by_form "$windows/data/zresults.txt")
+    linux_reports=("$linux/data/"2*.txt)
+    windows_reports=("$windows/data/"2*.txt)
+    [ ${#linux_reports[@]} -eq 1 ] && [ ${#windows_reports[@]} -eq 1 ]
+    [ "$(basename "${linux_reports[0]}")" = "$(basename "${windows_reports[0]}")" ]
+    diff <(by_form "${linux_reports[0]}") <(by_form "${windows_reports[0]}")
+    echo "$test: the same window, log block and report: $(head -n 1 "$windows/window.txt")," \
+      "$(basename "${windows_reports[0]}")"
+  done
 else
   echo "no Linux build at $linux_program: the window under Wine is not compared" >&2
 fi
