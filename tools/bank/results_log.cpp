@@ -153,15 +153,6 @@ void ReadResultsLogFile(const std::filesystem::path& log,
   }
 }
 
-std::vector<ResultsRow> ReadResultsLog(std::string_view text,
-                                       std::vector<SourceWarning>& warnings) {
-  std::vector<ResultsRow> rows;
-  ReadResultsLog(
-      text, [&rows](const ResultsRow& row) { rows.push_back(row); },
-      [&warnings](const SourceWarning& warning) { warnings.push_back(warning); });
-  return rows;
-}
-
 std::string ResultsCsvHeader() {
   return "\xEF\xBB\xBF"
          "Name,Grade,Grade scale,Computer,Correct answers,Possible answers,Correct answers %,"
@@ -213,12 +204,6 @@ std::string GradeScaleOf(std::string_view grade, std::string_view middle_percent
   if (fits == 1) return found;
   if (fits == 0 && *score == 0) return "none";
   return {};
-}
-
-std::string ResultsCsv(const std::vector<ResultsRow>& rows) {
-  std::string csv = ResultsCsvHeader();
-  for (const ResultsRow& row : rows) AppendResultsCsvRow(csv, row);
-  return csv;
 }
 
 }  // namespace bank

@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "bank/question.h"
 #include "formats/results_log_block.h"
@@ -34,17 +33,13 @@ void ReadResultsLog(std::string_view text, const std::function<void(const Result
 void ReadResultsLogFile(const std::filesystem::path& log,
                         const std::function<void(const ResultsRow&)>& on_row,
                         const std::function<void(const SourceWarning&)>& on_warning);
-// All rows at once, for a small log.
-std::vector<ResultsRow> ReadResultsLog(std::string_view text, std::vector<SourceWarning>& warnings);
 
 // The rows as CSV (RFC 4180, UTF-8 with a byte order mark so that spreadsheets take it as
-// UTF-8, CR LF line ends) with a header row; the grade scale follows the grade. Counts and
-// percentages are plain numbers; the date is written YYYY-MM-DD and the time also as a number of
-// seconds. A text cell that a spreadsheet would take for a formula (starting with = + - @ or a tab)
-// gets a leading apostrophe.
-std::string ResultsCsv(const std::vector<ResultsRow>& rows);
-// The same a row at a time: the header row, then one line per row appended to `csv` (none for a
-// damaged row).
+// UTF-8, CR LF line ends), a row at a time: the header row, then one line per row appended to
+// `csv` (none for a damaged row). The grade scale follows the grade. Counts and percentages are
+// plain numbers; the date is written YYYY-MM-DD and the time also as a number of seconds. A text
+// cell that a spreadsheet would take for a formula (starting with = + - @ or a tab) gets a
+// leading apostrophe.
 std::string ResultsCsvHeader();
 void AppendResultsCsvRow(std::string& csv, const ResultsRow& row);
 
