@@ -8,6 +8,7 @@
 
 #include "bank/build_command.h"
 #include "bank/output_file.h"
+#include "bank/settings_command.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 
@@ -39,18 +40,6 @@ std::vector<EmbeddedFile> SampleSources() {
         {file.fileName().mid(int(sizeof kResourceFolder) - 1).toStdString(), bytes.toStdString()});
   }
   return files;
-}
-
-// The program reads CR LF line ends as they are: the settings keep them whatever the checkout
-// made of the embedded copy.
-std::string WithCrLf(const std::string& text) {
-  std::string result;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r') continue;
-    if (text[i] == '\n') result += '\r';
-    result += text[i];
-  }
-  return result;
 }
 
 // The command that starts the test, for the shell of this system.
@@ -86,6 +75,7 @@ int RunSample(const std::filesystem::path& folder, std::ostream& out, std::ostre
   std::vector<OutputFile> source_files;
   for (EmbeddedFile& file : sources) {
     if (file.name == kSettings) {
+      // CR LF line ends, as the program reads them, whatever the checkout made of the copy.
       settings = WithCrLf(file.bytes);
     } else {
       source_files.push_back({full / platform::NativePath(file.name), file.bytes});

@@ -44,23 +44,6 @@ void Put(SettingValues& values, Field app::TestState::*field, std::string value)
   values[app::SettingLineOf(field).Index()] = std::move(value);
 }
 
-// LF and lone CR line ends become CR LF, as the program shows them.
-std::string WithCrLf(std::string_view text) {
-  std::string result;
-  result.reserve(text.size() + text.size() / 16);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r') {
-      result += kCrLf;
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else if (text[i] == '\n') {
-      result += kCrLf;
-    } else {
-      result += text[i];
-    }
-  }
-  return result;
-}
-
 void Require(bool condition, const std::string& message) {
   if (!condition) throw SettingsError(message);
 }
@@ -247,6 +230,22 @@ std::size_t PrintAccommodations(std::ostream& out) {
 }
 
 }  // namespace
+
+std::string WithCrLf(std::string_view text) {
+  std::string result;
+  result.reserve(text.size() + text.size() / 16);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      result += kCrLf;
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else if (text[i] == '\n') {
+      result += kCrLf;
+    } else {
+      result += text[i];
+    }
+  }
+  return result;
+}
 
 std::string ReadInstructionsFile(const std::filesystem::path& path) {
   const std::string name = path.string();

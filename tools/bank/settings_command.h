@@ -34,6 +34,9 @@ class SettingsError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// `text` with its LF and lone CR line ends made CR LF, as the program shows them.
+std::string WithCrLf(std::string_view text);
+
 // The instructions file, read as the program reads a settings file: a regular file of at most
 // 4 MB. Throws SettingsError naming the file, also when it holds a Ctrl-Z, which would end the
 // instructions there.
