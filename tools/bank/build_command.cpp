@@ -11,6 +11,7 @@
 #include "bankwriter/bank_writer.h"
 #include "dbview/picture_formats.h"
 #include "dbview/picture_value.h"
+#include "formats/text.h"
 #include "platform/local_time.h"
 
 namespace bank {
@@ -30,13 +31,6 @@ std::string WithCrLf(std::string_view text) {
   return converted;
 }
 
-std::string LowerCase(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
-
 // "bmp, xpm, png, pbm, pgm, ppm, ..." in the order the program registers them.
 std::string ProgramPictureExtensions() {
   std::string list;
@@ -49,7 +43,7 @@ std::string ProgramPictureExtensions() {
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() &&
-         LowerCase(std::string(text.substr(0, prefix.size()))) == prefix;
+         formats::EqualsIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
 }
 
 // http://, https://, ftp:// or a scheme-relative //host/...
@@ -236,7 +230,8 @@ class BankBuilder {
                   "; it is left out (save it beside the source and name it by its path there)");
       return std::nullopt;
     }
-    std::string tag = LowerCase(std::filesystem::path(picture->name).extension().string());
+    std::string tag =
+        formats::AsciiLower(std::filesystem::path(picture->name).extension().string());
     if (!tag.empty()) tag.erase(0, 1);
     const dbview::TPictureFormat* format = dbview::LookUpPictureFormat(tag);
     if (format == nullptr) {
