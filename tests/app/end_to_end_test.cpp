@@ -112,8 +112,9 @@ TEST(EndToEnd, ReportNamesAreSafeWhileTheTextsKeepTheNameAsTyped) {
       {"../x/y:z", "PC7", "2024-december-14-saturday-.._x_y_z-PC7.txt"},
       {"", "PC7", "2024-december-14-saturday--PC7.txt"},
       {"Tab|here", "Lab:1", "2024-december-14-saturday-Tab_here-Lab_1.txt"},
-      // Cyrillic and CJK: on Windows the name reaches the system in UTF-16, whatever the
-      // locale (the Windows build runs this test with LANG unset too).
+      // Cyrillic and CJK: on Windows the name reaches the system in UTF-16. Under Wine the
+      // Windows build runs with the ANSI code page 1252, which holds neither: a name passed
+      // through the ANSI calls would not make this file.
       {"\xD0\x90\xD0\xBD\xD0\xB0 \xE6\x9D\x8E", "\xE5\xAE\xA4 7",
        "2024-december-14-saturday-\xD0\x90\xD0\xBD\xD0\xB0 \xE6\x9D\x8E-\xE5\xAE\xA4 7.txt"},
   };
