@@ -1,6 +1,8 @@
-// What the benchmarks share: their clocks, the folder they work in and the process's peak memory.
+// What the benchmarks share: their clocks, the folder they work in, the process's peak memory and
+// the plain read() and write() limit.
 #pragma once
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -15,6 +17,7 @@
 #include <functional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace bench {
 
@@ -106,6 +109,32 @@ inline long PeakResidentKilobytes() {
 }
 inline double PeakResidentMegabytes() {
   return static_cast<double>(PeakResidentKilobytes()) / 1024;
+}
+
+// The limit of a command that reads `files` and writes `output_bytes` to `output`: the same with
+// plain read() and write() calls of 64 KB. Ends the process when nothing could be read or
+// written.
+inline void PlainReadAndWrite(const std::vector<std::filesystem::path>& files,
+                              const std::filesystem::path& output, std::uintmax_t output_bytes) {
+  constexpr std::size_t kPlainSize = 65536;
+  std::vector<char> buffer(kPlainSize);
+  std::uintmax_t read_bytes = 0;
+  for (const auto& path : files) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    ssize_t got;
+    while ((got = ::read(fd, buffer.data(), buffer.size())) > 0) {
+      read_bytes += static_cast<std::uintmax_t>(got);
+    }
+    ::close(fd);
+  }
+  const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  for (std::uintmax_t left = output_bytes; left > 0;) {
+    const std::size_t chunk = static_cast<std::size_t>(std::min<std::uintmax_t>(left, kPlainSize));
+    if (::write(out, buffer.data(), chunk) != static_cast<ssize_t>(chunk)) std::exit(1);
+    left -= chunk;
+  }
+  ::close(out);
+  if (read_bytes == 0) std::exit(1);
 }
 
 }  // namespace bench

@@ -6,8 +6,6 @@
 //
 // Usage: dump_bench [folder]   (default: a fresh folder under /tmp, removed afterwards; a bank
 // already written into the given folder is read again as it is)
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -25,30 +23,6 @@
 namespace {
 
 constexpr int kRounds = 3;
-constexpr std::size_t kPlainSize = 65536;
-
-// Reads the files and writes output_bytes to output, 64 KB per call.
-void PlainReadAndWrite(const std::vector<std::filesystem::path>& files,
-                       const std::filesystem::path& output, std::uintmax_t output_bytes) {
-  std::vector<char> buffer(kPlainSize);
-  std::uintmax_t read_bytes = 0;
-  for (const auto& path : files) {
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    ssize_t got;
-    while ((got = ::read(fd, buffer.data(), buffer.size())) > 0) {
-      read_bytes += static_cast<std::uintmax_t>(got);
-    }
-    ::close(fd);
-  }
-  const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  for (std::uintmax_t left = output_bytes; left > 0;) {
-    const std::size_t chunk = static_cast<std::size_t>(std::min<std::uintmax_t>(left, kPlainSize));
-    if (::write(out, buffer.data(), chunk) != static_cast<ssize_t>(chunk)) std::exit(1);
-    left -= chunk;
-  }
-  ::close(out);
-  if (read_bytes == 0) std::exit(1);
-}
 
 void Dump(const std::filesystem::path& table, const std::filesystem::path& output) {
   std::ofstream out(output, std::ios::binary | std::ios::trunc);
@@ -77,7 +51,7 @@ int main(int argc, char** argv) {
   const std::uintmax_t output_bytes = std::filesystem::file_size(output);
   bench::Timing dump, limit;
   for (int round = 0; round < kRounds; ++round) {
-    limit.Measure([&] { PlainReadAndWrite({table, memo}, output, output_bytes); });
+    limit.Measure([&] { bench::PlainReadAndWrite({table, memo}, output, output_bytes); });
     dump.Measure([&] { Dump(table, output); });
   }
 

@@ -7,7 +7,6 @@
 //
 // Usage: results_bench [folder [zorvikan-bank]]   (default: a fresh folder under /tmp, removed
 // afterwards; another program may be measured on the same log)
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,7 +25,6 @@ namespace {
 
 constexpr int kTests = 100000;
 constexpr int kRounds = 3;
-constexpr std::size_t kPlainSize = 65536;
 constexpr double kGoalSeconds = 1;
 constexpr double kGoalMegabytes = 40;
 
@@ -45,22 +43,6 @@ void WriteLog(const std::filesystem::path& folder) {
     log << simulation::MakeResultTexts(folder.string() + "/", "exam.dbf", bank, candidate)
                .log_block;
   }
-}
-
-void PlainReadAndWrite(const std::filesystem::path& input, const std::filesystem::path& output,
-                       std::uintmax_t output_bytes) {
-  std::vector<char> buffer(kPlainSize);
-  const int in = ::open(input.c_str(), O_RDONLY);
-  while (::read(in, buffer.data(), buffer.size()) > 0) {
-  }
-  ::close(in);
-  const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  for (std::uintmax_t left = output_bytes; left > 0;) {
-    const auto chunk = static_cast<std::size_t>(std::min<std::uintmax_t>(left, kPlainSize));
-    if (::write(out, buffer.data(), chunk) != static_cast<ssize_t>(chunk)) std::exit(1);
-    left -= chunk;
-  }
-  ::close(out);
 }
 
 }  // namespace
@@ -88,7 +70,7 @@ int main(int argc, char** argv) {
   const std::uintmax_t csv_bytes = std::filesystem::file_size(csv);
   bench::Timing plain;
   for (int round = 0; round < kRounds; ++round) {
-    plain.Measure([&] { PlainReadAndWrite(log, work.path() / "plain.csv", csv_bytes); });
+    plain.Measure([&] { bench::PlainReadAndWrite({log}, work.path() / "plain.csv", csv_bytes); });
   }
   std::printf("zorvikan-bank results of a log of %d tests (%.1f MB; CSV %.1f MB), one processor\n",
               kTests, std::filesystem::file_size(log) / 1048576.0, csv_bytes / 1048576.0);
