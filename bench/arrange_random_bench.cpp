@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ArrangeRandom drawing 10,000 questions, each with a random answer order, from a table of
 // 10,000 records: the time and the number of Random calls, against the time of the same number
 // of bare Random calls (the limit). The check for a record already drawn is a lookup, not a scan

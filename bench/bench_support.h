@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the benchmarks share: their clocks, the folder they work in, the process's peak memory and
 // the plain read() and write() limit.
 #pragma once

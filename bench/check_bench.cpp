@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zorvikan-bank check of the 10,000-question level 3 bank of text_bank.h with 500 pictures
 // (photographs as JPEG and drawings as PNG, 640 x 480 to 1024 x 768; the memo values stored
 // counted, as binary pictures must be), against the limit: decoding the same 500 picture values

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A zorvikan-bank command run as a teacher runs it, in a process of its own on one processor:
 // the time it takes, its processor time and its peak memory, as the system counts them.
 #pragma once

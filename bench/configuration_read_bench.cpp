@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the settings file as start-up does (eleven setting lines, the instructions to the end
 // of the file, the line-end repair), against reading the same file with plain read() calls of
 // 64 KB.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a whole question bank through the engine, against reading its two files with plain
 // read() calls of 64 KB.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zorvikan-bank dump of a 10,000-question level 3 bank (66 MB of memo text, see text_bank.h),
 // against the limit: reading the table and memo files and writing as many bytes as the dump
 // writes, with plain read() and write() calls of 64 KB. Both write to a file beside the bank.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window on a scratch data folder, for the benchmarks of the test logic: the settings
 // file, the path file in the working folder, the question table, and the application object on
 // the offscreen platform.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a Moodle XML file with one large embedded picture, against the size of the file.
 //
 // A quiz with one question whose picture is 96 MB of base64 (72 MB of picture bytes) is written

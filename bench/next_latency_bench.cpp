@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Next on questions with five pictures (a question picture and four answer pictures, JPEG and
 // PNG, up to 1600 x 1200, answers in random order), three ways: with the pictures decoded when
 // shown, as before they were prepared ahead (the limit for pressing Next at once: no slower than

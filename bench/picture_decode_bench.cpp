@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading picture values the way a picture box does, against decoding the same picture files
 // with Qt's image reader alone.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Memory of one question's pictures: five picture boxes (the window's sizes) showing a question
 // whose five pictures are each just under the per-picture pixel limit, with an alpha channel,
 // once as PNG and once as uncompressed BMP (the costliest case: 64 MB of bytes per value, decoded

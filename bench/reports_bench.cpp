@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PratiResults for a finished test of 10,000 questions (every record with a small picture in each
 // of its five picture fields), against the limit: reading the same texts through the engine
 // (positioning on every record of the plan, five texts each) and writing the same bytes to a new

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zorvikan-bank results as a teacher runs it on the results log of a school's several years:
 // 100,000 tests (written by the program's own writer), turned into a CSV file for a spreadsheet.
 // The command runs in a process of its own bound to one processor. Goals: under 1 second, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zorvikan-bank stats as a teacher runs it on a school's data folder of several years: 100,000
 // tests of 50 questions each (from a 200-question bank, answers shuffled, written by the
 // program's own report writer), a candidate report for each and the results log. The command

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 10,000-question level 3 bank that the dump and check benchmarks read: a dBase III table
 // with its memo file, texts of 300 to 2,340 bytes (66 MB in all) in UTF-8 in three scripts, with
 // line breaks, quotes, backslashes and tabs, so that every path of the JSON escaping and the

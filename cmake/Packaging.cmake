@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installation of the desktop integration, the sample test, the man pages and the documentation.
 #
 # cmake --install puts the program and zorvikan-bank into bin/ (their own folders' rules), and

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # zorvik_windows_resources(<target> <description> [<icon>]): the version resource of a Windows
 # program and, with an icon file, its MAINICON.
 function(zorvik_windows_resources target description)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cross build for 64-bit Windows with Debian's MinGW-w64 (g++-mingw-w64-x86-64-posix: the
 # POSIX thread model, which std::thread and GoogleTest need), against the Qt that
 # scripts/build-qt-windows.sh builds. Load it through that Qt's toolchain file:

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes the sample's settings file for the bank it names: the template's first line keeps its
 # 50-character label and takes the bank's name as its value (column 51 on); the rest is copied,
 # every line ending in CR LF.

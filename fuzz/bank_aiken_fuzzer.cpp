@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the Aiken question source reader: it may refuse them with a
 // SourceError, never crash, hang or run out of memory.
 #include <cstddef>

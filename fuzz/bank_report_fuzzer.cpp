@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the candidate report reader of zorvikan-bank stats, and what it reads
 // to the tally: a report may be refused with a fault, never crash, hang or run out of memory.
 #include <cstddef>

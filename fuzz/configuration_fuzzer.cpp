@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The configuration files: the input is read as a settings file (eleven setting lines and the
 // instructions), as a path file, and as a number value.
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opens a table and its memo file built from the input and reads every field of every record,
 // one record at a time and in a sequential scan.
 //

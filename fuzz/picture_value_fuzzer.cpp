@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads a picture value the way a picture box does: the tag length, the extension tag, the
 // registered format it names, and Qt's decoder for that format on the rest.
 //

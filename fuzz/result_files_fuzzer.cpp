@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The result files read back: the input is read as a results log (every row into the CSV), also
 // a few bytes at a time as from a file, and as a pending results file left in a data folder.
 #include <algorithm>

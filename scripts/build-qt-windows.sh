@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Qt 6 modules the program needs (Core, Gui, Widgets, Test and the TIFF and ICNS
 # picture plugins) for 64-bit Windows with MinGW-w64, from Debian's own source packages of the Qt
 # installed here, with that Qt as the host tools (moc, rcc, uic). The result goes into a cache

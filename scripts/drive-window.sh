@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Takes a whole test in the real window, by mouse and keyboard as a candidate does, driven by
 # xdotool on an Xvfb display of its own: the window is found by its caption, the name is typed,
 # Start is pressed, each question gets a tick by a pattern and ">" (and "End" on the last), then

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes tools/bank/html_entity_table.inc: HTML's named character references, each with the
 UTF-8 bytes it stands for, sorted by name for a binary search.
 

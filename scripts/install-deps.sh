@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what a fresh Debian 12 machine lacks for Zorvikan. Skips packages that are already
 # present; does nothing (quickly) when all are.
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Windows package of Zorvikan from the Windows cross build:
 #   <build>/zorvikan-<version>-windows-x86_64.zip   one folder zorvikan-<version>\ with both
 #       programs, the Qt and MinGW runtime DLLs, Qt's platform, style and picture plugins and

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian packages from the checkout with dpkg-buildpackage (debian/): the source
 # package, zorvikan_VERSION_ARCH.deb and its zorvikan-dbgsym, all in build-package/, and checks
 # them with lintian --pedantic, which must find no error, warning or pedantic tag. With

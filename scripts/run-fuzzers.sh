@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs every fuzz target of a fuzz build for its time budget, seeded from its corpus folder.
 # Usage: scripts/run-fuzzers.sh BUILD_DIR
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what building and running need, builds Zorvikan and starts it on the bundled sample
 # test, in a scratch data folder under the build folder (results never land in the source tree).
 # Without a display it says so and names the command that starts it under Xvfb.

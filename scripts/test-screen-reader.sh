@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A whole test taken with the keyboard alone under the Orca screen reader: Xvfb, the AT-SPI bus,
 # Orca with its speech written into its debug log, and the real program on a small bank built
 # by zorvikan-bank. Checks that Orca speaks each question's text, each answer's text with its

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cross-builds the whole project for 64-bit Windows with MinGW-w64 against the Qt that
 # scripts/build-qt-windows.sh builds from Debian's sources, and runs its tests as Windows
 # programs under Wine: the window tests on Qt's offscreen platform, the file tests also on a

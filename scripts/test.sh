@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds everything and runs every test: the unit and window tests,
 # the engine's tests under AddressSanitizer and UndefinedBehaviorSanitizer, the window tests
 # under ThreadSanitizer, the fuzzers, the Windows build (Qt built from Debian's sources) with its

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Tries Zorvikan on fresh Debian 12 systems: each trial runs in a clean root unpacked from a
 # minbase system that mmdebstrap makes from Debian's packages. CI does not run this (it needs the
 # network and takes long); run it as root on Debian 12 before a release.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced: the environment that runs the Windows build's programs under Wine.
 #   source scripts/wine-environment.sh <build folder> <Qt for Windows>
 # Wine's prefix lives in the build folder; the Qt and MinGW runtime DLLs are found through

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the pictures of the sample test, each in the format its question shows off. Run it by
 // hand when a picture changes (the build target draw-sample-pictures); the pictures it writes
 // are committed beside it:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The question table of the window: its field layout and the caption that names it.
 #pragma once
 

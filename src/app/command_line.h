@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's command line. The test itself is configured by its files only; the command line
 // offers --help and --version, which print and end the program before any window exists (so
 // they work without a display), and --preview DATA_FOLDER, which opens the window on that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TForm1's creation from the layout, its start-up (the configuration files, the question table)
 // and its closing.
 #include "app/form1.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TForm1: the main window. Its constructor builds the controls from the layout table, connects
 // their events and runs FormCreate. The handlers are thin: they move controls and call the plain
 // functions of src/logic/ (configuration.h, assembly.h, scoring.h, reports.h), which do the work.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What TForm1 offers a candidate who uses a screen reader or the keyboard alone, on every
 // workstation: the controls' accessible names and roles, the names of each question's texts,
 // pictures and tick boxes, the time warning as a notification, the keyboard shortcuts. And the

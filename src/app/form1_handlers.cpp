@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The handlers of TForm1 while a test runs: the name box, Start, showing a question, Next and
 // Back, the font buttons, the countdown, the grade and the result files. Each moves the controls
 // and calls the plain functions of src/logic/ that do the work.

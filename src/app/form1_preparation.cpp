@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Preparing the questions next to the one shown: once a question is on screen, the window reads
 // the picture values of the next question (and of the previous one, for Back) through a table
 // handle of its own and hands them to the worker that decodes them at the size their boxes draw

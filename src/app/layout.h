@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window layout of TForm1 as data: the window itself and one row per control. The window's
 // constructor creates the controls from these rows, and a test compares them with the
 // designed layout.

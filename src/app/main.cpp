@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zorvikan: one timed multiple-choice test per run, set up by its files. The command line holds
 // only --help, --version and --preview (the toolkit is given only the program's name); the
 // program ends with exit code 0 when the window is closed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TDbfBlobStream: the in-memory value buffer of one memo or binary field of the open table.
 //
 // The table owns one buffer per memo or binary field, created at the first request for that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cells of a record: where a field's bytes are and what they hold.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The code page a table file states for its text: the language driver ID of header byte 29
 // (levels 3, 4, 25) or the language driver name of the level 7 header. 0 means none stated.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TDbfCursor: walks the records of a table file in physical order. Its number is the physical
 // record number: 0 stands before the first record, total + 1 after the last.
 #pragma once

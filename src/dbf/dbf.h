@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TDbf: the table component. It holds the settings of one dBase table, opens the table file and
 // its memo file for reading, keeps the current record and gives the values of its fields.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TDbfFile: the open table file. It validates the header, reads the field descriptors, counts
 // the records from the file size, reads records by number and owns the memo file and the
 // production index file that belong to the table.

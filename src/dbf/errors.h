@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The error classes of the table engine. Each carries its exact message text; handlers catch
 // none of them and the window layer's standard error box shows what().
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TDbfFieldDef: one field of a table file as its descriptor defines it, and the reading of the
 // descriptor area of a table header.
 #pragma once

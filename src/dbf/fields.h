@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The field objects that opening creates, one per field definition, of the class that belongs
 // to its field type. Value lookups and the data-bound controls go through them.
 #pragma once

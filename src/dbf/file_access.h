@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The operating system's file access as the engine needs it: open read-only or read-write
 // (always shared: other processes may read and write meanwhile), positioned reads that wait out
 // another process's byte-range lock, file size; and the folder of the program file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file-name rules of the table component: the table folder (relative folders resolve
 // against the program's folder, not the current one), the table name, and the companion files
 // named by replacing the table file's extension.

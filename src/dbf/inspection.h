@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A look at an open table as its files store it, for tools that show any dBase table
 // (zorvikan-bank dump): the facts of the header, the fields as their descriptors give them, and
 // the raw cells of the current record (TDbf::HeaderFacts, FieldFacts, RawCell).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The memo file beside a table: the values of its memo, binary and OLE fields, stored in blocks.
 // The layout of its header and values is formats/memo_format.h.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TPagedFile: a file made of a header at offset 0 followed by fixed-size pages. The table file
 // is one (a page is a record, numbered from 1 after the header) and so is the memo file (a page
 // is a block, numbered from 0 at the start of the file, so that the header overlaps the first

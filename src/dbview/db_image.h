@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TDBImage: a read-only picture box that shows the picture held in a binary field of the current
 // record of a table, and reloads it by itself whenever the table moves to another record.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TDBMemo: the read-only question text box. It shows the text of a memo field of the current
 // record of a table, exactly as stored (UTF-8, no code page translation), and reloads it by
 // itself whenever the table moves to another record.

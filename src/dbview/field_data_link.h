@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TFieldDataLink: the binding of a data-bound box to one field of a table. It keeps the table the
 // box follows (its data source), the bound field's name and the field that name resolves to in
 // the open table, and tells the box when to empty itself and when to show the bound field of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The registered picture formats: the graphic classes that can decode a picture value, each with
 // the file extensions that name it in a value's extension tag.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a picture box draws its picture: the integer arithmetic of the picture rectangle.
 #pragma once
 

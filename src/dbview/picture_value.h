@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The value of a picture field and its decoding.
 //
 // Layout of a picture value (little-endian, nothing else before, between or after):

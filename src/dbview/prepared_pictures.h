@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures decoded ahead of time: while a question is on screen, the pictures of the questions
 // next to it are decoded on a worker thread at the size their boxes draw them, so that moving to
 // one of them only swaps the decoded pictures in.

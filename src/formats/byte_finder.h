@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding the next of a few marker bytes (the line ends, say) in a long text, 64 bytes at a time:
 // a mask of a block's markers costs a few instructions, where a search per line costs a call and
 // a guess at the line's length.

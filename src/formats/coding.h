@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fixed-width integers of the table and memo files, in both directions. Every multi-byte
 // number of a header, descriptor, cell or memo block is read and written through one of these.
 // REQUIRES: the pointer addresses at least as many bytes as the width decoded or encoded.

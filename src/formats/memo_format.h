@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The layout of a memo file: the values of a table's memo, binary and OLE fields, stored in
 // blocks beside the table (.dbt for dBase tables, .fpt for FoxPro tables).
 //

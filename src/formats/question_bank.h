@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The question bank: a dBase table (level 7) with its memo file, one record per question. The
 // fourteen fields a test reads, in the order of the record: the question text, then the text and
 // correct flag of each of the four stored answers, then the question's picture and one picture

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The summary that the program writes after every test: appended as a block to the results log
 // "zresults.txt" in the data folder, and at the head of the candidate's report. Twelve lines,
 // each ending with CR LF, UTF-8 without a byte order mark:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The layout of a dBase table file, as the engine reads it and the bank writer writes it: the
 // 32-byte header, the level 7 header extension, the field descriptors (48 bytes at level 7, 32
 // bytes otherwise) and the level 7 field properties block. All multi-byte numbers are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's temporary files in a data folder, named
 //   "~zorvikan-" kind "-" process id "-" serial "-" host ".tmp"
 // and the first line of the pending results file among them (its layout:

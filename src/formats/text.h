@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Byte-level rules for the text the files hold: ASCII letter case as dBase compares names and
 // type letters, the control characters and blanks trimmed off stored texts, and numbers written
 // in full. None depends on the locale. UTF-8 is utf8.h.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // UTF-8, the encoding of every text the files hold: the byte order mark, the bytes that continue a
 // character, the length of a well-formed character, validation, cuts that never leave half a
 // character, and a code point's bytes. Well-formed means as Unicode defines it: no overlong forms,

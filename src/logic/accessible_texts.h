@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader says for the controls of a test: the names of the answer tick boxes, the
 // question text, the pictures, the countdown and the grade, and the time warning. These are the
 // candidate's words for what the window shows; they are never written into a file.

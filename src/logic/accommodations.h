@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The accommodations of a workstation: the optional line 3 of the path file "zorvikpath.txt",
 // written by the teacher or the lab's administrator for the workstation where a candidate with
 // a need sits (the candidate never chooses them).

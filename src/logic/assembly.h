@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test assembly: the candidate's name, Start, and the drawing of the test plan.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two configuration files and the reading of them at start-up.
 //
 // Path file "zorvikpath.txt" (working folder): line 1 the data folder, line 2 the workstation

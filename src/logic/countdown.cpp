@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "logic/countdown.h"
 
 #include "formats/results_log_block.h"

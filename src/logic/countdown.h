@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The countdown of a time limit and the texts of durations: the countdown label and the elapsed
 // time shown after the test and written into the reports.
 #pragma once

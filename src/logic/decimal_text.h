@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reals as the grade label and the report files write them: exactly one digit after a "." point
 // whatever the locale, right-aligned in a minimum width.
 #pragma once

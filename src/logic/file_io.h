@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plain file operations under the result files: files opened or failing with the cause and
 // the path, whole writes, and the names of the program's temporary files in a data folder.
 // Failures raise toolkit::EInOutError "<cause>: <path>".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preview of a test (zorvikan --preview DATA_FOLDER): the teacher pages through the bank in
 // the real window, as a candidate will see it, with the correct answers marked; no path file is
 // read and nothing is written to the data folder or anywhere else.

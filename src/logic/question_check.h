@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the questions of a bank the way a test shows them, before a candidate meets them: what
 // would stop a question from being shown as stored, named by record and field. Start checks the
 // questions of the drawn plan with it; `zorvikan-bank check` checks every record.

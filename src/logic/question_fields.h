@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fields of a question record that a test reads, by the names the program reads them by.
 // The record's layout is formats/question_bank.h; field names match without regard to letter
 // case.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing the two result files into a data folder.
 //
 // The results log is shared by every workstation of a school on one data folder, so a block is

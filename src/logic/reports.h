@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The texts of the two result files of a finished test: the 12-line block appended to the
 // results log "zresults.txt" and the candidate report, and the report's file name.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pending results of one finished test: a temporary file in the data folder that holds both
 // result texts before either is written, so that a program killed half-way loses nothing. The
 // next start on any workstation finishes what the file holds (FinishLeftoverResults).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving the results of a finished test so that none is lost: both texts are composed before
 // anything is written; they go first into a pending results file (result_journal.h), then the
 // log block is appended and the report written, each whatever became of the other. What the data

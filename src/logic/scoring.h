@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Grading a finished test: counting the boxes whose tick matches the stored flag and the questions
 // answered fully correctly, the grade on the configured scale and its texts.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The eleven setting lines of "zsettings.txt" as the reader takes them, and the checks that tell
 // a teacher when a value does not read as it was meant.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Unit1: the state of the one test that a program run administers. One set per run, never
 // reset; every handler of the main window reads and writes it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A command-line program's arguments and standard streams.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files as the program uses them, over POSIX descriptors or Windows handles.
 //
 // Paths are UTF-8 in the program; the Windows implementation hands them to the system as

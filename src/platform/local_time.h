@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The machine's local date and time of day, as the operating system's time zone gives it.
 #pragma once
 

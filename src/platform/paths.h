@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Paths as settings files give them. On Windows both "\" and "/" separate, and a drive letter
 // ("C:\exam\") or two leading separators ("\\server\share\exam\") make a path absolute; on
 // POSIX only "/" separates and only a leading "/" makes a path absolute.

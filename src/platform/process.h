@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The running program and the user and machine it runs for.
 #pragma once
 

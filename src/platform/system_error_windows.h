@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Windows system's error codes as the generic codes that the program compares with.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text in another encoding, converted to UTF-8 as the system converts it: the code page that a
 // dBase table's header states, and the encoding that a teacher names for a question source.
 #pragma once

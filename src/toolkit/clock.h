@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Local time of day, local date and the millisecond tick count; injectable for tests.
 #pragma once
 

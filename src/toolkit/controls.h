@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The controls of the window layer: Qt widgets offering the operations the test logic relies on,
 // with UTF-8 std::string texts. Show, hide, enable, focus and repaint are QWidget's own.
 #pragma once

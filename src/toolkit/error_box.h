@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The standard error message box: the text of an error that left an event handler, with OK
 // (go on with the state the handler left) and Cancel (end the program). The box is behind an
 // injectable reporter so that tests record the messages and never block.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The runtime's input/output error: a text file that cannot be opened or read.
 #pragma once
 

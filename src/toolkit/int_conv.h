@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The runtime's standard integer conversion of a text to a signed 32-bit number.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Uniform pseudo-random whole numbers; injectable for tests.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a text file by characters and lines with the runtime's rules.
 //
 // A line ends at a CR (13), an LF (10) or a CR LF pair. The character Ctrl-Z (26) counts as the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's own texts (the buttons of the error box, the context menus of the text boxes) in the
 // user's language, from Qt's translation catalogues (Debian: qt6-translations-l10n).
 #pragma once

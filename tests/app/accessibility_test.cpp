@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader finds in the window, read through Qt's accessibility interface, and what
 // the keyboard alone does: in the designed layout and in the accessible one that a
 // workstation's accommodations ask for. And the contrast of the texts that matter, measured in

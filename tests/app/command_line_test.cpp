@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's command line: --help and --version answer and end the program, anything else
 // but an empty command line is refused, and no arguments open the test window.
 #include "app/command_line.h"

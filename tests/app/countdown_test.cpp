@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The countdown texts, the elapsed-time text and the limit arithmetic; then the countdown on the
 // real window.
 #include <gtest/gtest.h>

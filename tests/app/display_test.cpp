@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Without a display the program says what it needs and ends with exit code 1, rather than
 // letting Qt abort with its advice to reinstall.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole tests on the real window: name, Start, answers, the end, the grade and both result files.
 #include <gtest/gtest.h>
 #include <sys/stat.h>

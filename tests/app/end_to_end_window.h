@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real main window on a scratch data folder, for tests that drive a whole test with key
 // presses, clicks and timer ticks. The clock and the random numbers are fakes the test sets.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window layout: the layout table against the designed one, and the created window against
 // the layout table.
 #include <gmock/gmock.h>

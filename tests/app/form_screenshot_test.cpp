@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window as drawn on the offscreen platform after a good start-up.
 #include <gtest/gtest.h>
 

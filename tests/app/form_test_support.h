@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers of the window tests: a main window created with fake services in the scratch folder
 // of folder_test_support.h.
 #pragma once

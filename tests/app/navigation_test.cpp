@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Name entry, Start and moving through a test on the real window: the name taken as one line, the
 // Back/Next table, the ticks kept per question, the marking in the review and the font buttons.
 #include <gtest/gtest.h>

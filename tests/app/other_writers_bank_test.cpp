@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole tests on banks laid out by other dBase programs: the questions show, the flags as stored
 // grade the test, and both result files are written.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preview of a test: the real window on a data folder's settings and bank, every question in
 // the bank's order with its correct answers marked, the countdown shown and stopped, Next and
 // Back shown; and the data folder byte for byte as it was when the window closes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Showing a question is all or nothing, and Start reads every question of the plan first: on
 // screen and in the report, the answers and flags always belong to the question shown.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up and the data folder's results: a folder that refuses new files is told before any
 // candidate sits down, and what a killed program left there is finished.
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Program start: the main unit, the icon, FormCreate with Konekcija and OpenDbf1, and the end of
 // the program in FormClose.
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tables written by dBase III, dBase IV, dBase level 7, FoxPro and Visual FoxPro: each opens
 // with the fields and record count of its summary, and every value of every record can be read.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The memo file: dBase counted and terminated values, FoxPro values, block lengths, bad memo
 // data, the missing memo file, and the per-field value buffers with their reuse.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Memo values longer than the program reads: refused with an error that names the record, the
 // field and the memo file, never allocated; the field reads normally again afterwards.
 #include <gtest/gtest.h>

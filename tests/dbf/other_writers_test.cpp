@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tables in the layouts that other dBase programs write: memo block lengths as dBase III and
 // dBase IV store them, wide and NUL-padded numbers, dBase 7 and Harbour timestamps, Visual FoxPro 9
 // varchar, varbinary and blob fields with their _NullFlags, field types of other programs, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Other programs at work on the same files: records appended meanwhile become visible, and a
 // read that meets another program's lock waits for it within a limit.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table component: file names, opening and its errors, positioning with its fallbacks,
 // field values and their conversions, the links that follow the current record.
 #include <gtest/gtest.h>

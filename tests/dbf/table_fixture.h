@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers for the engine's tests: a scratch folder per test and opening a table the way the
 // program does (read-only, shared).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table file: version byte and level, field descriptors, type letters, record layout and
 // count, code pages, level 7 field properties, null flags.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A question bank written to a temporary folder with the bank writer, and the table component
 // that reads it, configured the way the main window configures Dbf1.
 #pragma once

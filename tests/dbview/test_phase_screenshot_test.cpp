@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window in the test phase with a question of five pictures, drawn on the offscreen
 // platform and saved to <build>/screenshots/test-phase.png. Each picture must be drawn where and at
 // the size PictureRect gives, with the window's background around it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The summary of the results log and of the report, read back from what the program itself
 // writes (its own writer, dated by an injected clock): every value comes back, and a block cut
 // short anywhere, as a failed write leaves the end of the log, is never read as a whole block.

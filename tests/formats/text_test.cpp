@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Numbers written in full: ParseNumber reads plain digits itself and leaves the rest to
 // std::from_chars; both ways give exactly what std::from_chars gives. And the control characters
 // that no line of a written file may hold.

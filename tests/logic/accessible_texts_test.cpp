@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The words a screen reader says for the test's controls.
 #include "logic/accessible_texts.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The accommodations of a workstation: line 3 of the path file, what it means, and the longer
 // time limit it gives.
 #include "logic/accommodations.h"

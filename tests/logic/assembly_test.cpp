@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing the test plan and checking its bounds, and the name Enter takes, without a window.
 #include <gtest/gtest.h>
 

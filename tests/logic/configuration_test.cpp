@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The configuration files: the path file and the settings file read by their line rules.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers of the tests that run in a scratch working folder: the path file, a data folder with
 // the settings file and a question bank. No window: the configuration tests use them alone.
 #pragma once

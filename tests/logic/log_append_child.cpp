@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One workstation of the tests of many workstations at once: waits until the file <go> exists,
 // then appends its block to the results log <log> as the program does.
 //

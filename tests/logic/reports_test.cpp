@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The texts of the results log and the candidate report, the report's file name, and the writing
 // of both files, without a window.
 #include "logic/reports.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers of the report tests: a scratch data folder, whole-file reads, and a guard under which
 // a read-only folder is read-only also for a test run as root.
 #pragma once

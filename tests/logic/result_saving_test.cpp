@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving the results of a finished test: the pending results file, the unsaved folder, a full
 // disk, a read-only data folder, reports without hard links, group-writable folders, what a
 // killed program leaves and what the next start makes of it.

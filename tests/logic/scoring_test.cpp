@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Counting, the grade and its texts, without a window.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The results log block and the candidate report of the worked example: Ana on computer PC7,
 // biology.dbf, 14 December 2024, two questions answered in 2 minutes 5 seconds.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The results log block of one workstation in the tests of many workstations appending at once:
 // twelve lines, long enough that unlocked writers would interleave.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The platform layer, one test per function; the same tests run on Linux and, cross-built, on
 // Windows (under Wine in CI), where ZORVIK_TEST_DRIVE_FOLDER and ZORVIK_TEST_UNC_FOLDER name a
 // drive-letter and a UNC folder to repeat the file tests in.

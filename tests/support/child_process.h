@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Child processes for the tests of result saving: a scenario run in a child that reports back a
 // text, a child with its own mount namespace (a read-only bind mount, a small full tmpfs), a child
 // whose hard links fail as on FAT or SMB, and a child killed at its n-th system call.

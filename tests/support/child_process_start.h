@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starting another program and waiting for it to end, on POSIX and on Windows: the tests of
 // several processes at work on one data folder start copies of a small helper program.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small picture files for the picture tests, built in code: with Qt's writers where Qt can write
 // the format, by hand for GIF, multi-page TIFF, multi-size icons and cursors.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table engine's file access with the program file placed in a folder of the test's choice,
 // against which relative table folders resolve.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main of the window tests: one application object on the offscreen platform, and a
 // reporter that records what the standard error box would have shown.
 #pragma once

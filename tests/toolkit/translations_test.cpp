@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's own buttons follow the user's language once its translations are installed.
 #include "toolkit/translations.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reader of the Aiken question format (single-answer multiple choice, plain text):
 //
 //   What is the capital of France?

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decoding; encoding is in base64_encode.cpp.
 #include "bank/base64.h"
 

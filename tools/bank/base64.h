@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Base64 (RFC 4648, standard alphabet, with = padding): the picture files that Moodle XML
 // embeds, and binary bytes in the JSON of a table dump.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The base64 contents of the <file> and <image_base64> elements of a Moodle XML file, decoded
 // straight from the file's bytes so that a large picture is never held as XML text as well.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zorvikan-bank build: question sources in, a level 7 question bank (table and memo file) out.
 #pragma once
 

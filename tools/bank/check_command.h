@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zorvikan-bank check: reads every record of a question bank through the program's own table
 // engine and picture decoding, the way a test shows it, and lists what would fail or look wrong.
 #pragma once

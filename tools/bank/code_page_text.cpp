@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "bank/code_page_text.h"
 
 #include "formats/utf8.h"

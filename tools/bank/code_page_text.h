@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text of a table file in the code page its header states (field names), as UTF-8.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What command_line.cpp hands to the commands that it does not run itself: the parsed command
 // line, and the commands that need Qt (pictures decoded, the program's settings checked), which
 // commands_with_qt.cpp defines.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line of zorvikan-bank: one command word, its arguments and options.
 //
 // Exit codes: 0 success, 1 the command failed (bad input, a check found failing records, an

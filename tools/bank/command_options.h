@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The options of a zorvikan-bank command, each described once in a table: the table parses the
 // command line, writes the usage lines and the "Options:" part of the command's --help, and
 // through them the man page.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commands that need Qt: build (Moodle XML is read, and pictures are checked, with Qt),
 // check and settings (pictures decoded as the program decodes them), and stats.
 #include <charconv>

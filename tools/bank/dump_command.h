@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zorvikan-bank dump: any dBase table of levels 3, 4, 7 and 25 as JSON lines, read through the
 // program's own table engine. The first line holds the header facts and the fields, then one
 // line per record in physical order, deleted records included:

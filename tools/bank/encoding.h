@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The character encoding of question sources: UTF-8 is required, and a source in another
 // encoding is converted (by iconv on POSIX, by the system's code pages on Windows) when the
 // teacher names its encoding.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading an input file, whole or a piece at a time, with the errors a teacher can act on.
 #pragma once
 

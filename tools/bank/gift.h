@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reader of GIFT, Moodle's plain-text question format, for its multiple-choice and true/false
 // questions.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // HTML's named character references (&radic; and the other 2,200 of the HTML standard), read as
 // a browser reads them, so that a text shows in the bank as it showed in Moodle.
 #pragma once

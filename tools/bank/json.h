@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bits of JSON that the dump writes: strings and the check that bytes are UTF-8 text.
 #pragma once
 

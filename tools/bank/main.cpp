@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zorvikan-bank: the teachers' command-line tool for Zorvikan's question banks.
 #include <QCoreApplication>
 #include <iostream>

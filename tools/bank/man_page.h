@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The man pages of zorvikan and zorvikan-bank, written at build time from the programs' own help
 // (zorvikan-bank's from its option tables) into a page template.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a man page of zorvikan or zorvikan-bank from its template (packaging/man/*.1.in) and the
 // programs' own help; run by the build.
 //   zorvik-man-page TEMPLATE OUTPUT

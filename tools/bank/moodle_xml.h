@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reader of Moodle XML quiz files, for their multiple-choice questions:
 //
 //   <quiz>

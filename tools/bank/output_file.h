@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Output files written completely or not at all, and never over a file that holds what the
 // teachers and the program keep. Each is written to a temporary file in its target folder, and
 // only committed, flushed to disk and renamed over the target, once every file of its group is

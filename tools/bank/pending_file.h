@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One output file written beside its target, which replaces the target only on Commit: a file
 // that is never committed leaves the target as it was and is removed: QSaveFile (a replaced file
 // keeps its permissions).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The question model that every source parser fills: plain questions with their answers and
 // the pictures they name, before anything is checked against what a bank can hold.
 #pragma once

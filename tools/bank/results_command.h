@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zorvikan-bank results: the results log as a CSV file for a spreadsheet.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The results log "zresults.txt" that the program appends to after every test, read back into
 // one row per test for a spreadsheet. Its blocks are laid out in formats/results_log_block.h.
 #pragma once

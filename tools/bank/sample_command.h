@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zorvikan-bank sample: a ready-to-run copy of the bundled sample test in a folder of the user's,
 // for a first look at the program and as a model of a data folder.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Unicode sub- and superscript characters that HTML <sub> and <sup> text becomes: digits,
 // + − = ( ), and the letters that Unicode has a small raised or lowered form of.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zorvikan-bank settings: writes a settings file "zsettings.txt" from named options, and checks
 // one by reading it the way the program does.
 #pragma once

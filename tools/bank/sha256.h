@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SHA-256: the dump names the bytes of a binary field by their digest.
 #pragma once
 

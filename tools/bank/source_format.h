@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three question source formats, chosen by file extension, by name or by content.
 #pragma once
 

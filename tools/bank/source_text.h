@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the source readers share: the byte order mark, lines with their numbers, and the rule
 // that a text keeps its first picture only.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zorvikan-bank stats: the statistics page of a data folder's tests.
 #pragma once
 

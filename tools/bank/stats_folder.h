@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a data folder for the statistics: the results log "zresults.txt" and every candidate
 // report beside it, each report matched with its log block, the tests grouped by question bank.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The numbers of one question bank's tests, computed from its tally: the spread of the results,
 // the grade distribution, and per question the facility, the discrimination index, how often
 // each answer was ticked, and the flags a teacher acts on.

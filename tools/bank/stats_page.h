@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The statistics of a data folder as one self-contained HTML page (UTF-8, no network, readable
 // without script): per bank the results with a grade histogram, a per-question chart and the
 // question table, flagged questions first, sortable where script runs, and the definitions of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The candidate report that the program writes beside the results log after every test, read
 // back for the statistics. Every line ends with CR LF. It opens with the summary of the test in
 // the report's wording (formats/results_log_block.h), then per question q, in the order of the

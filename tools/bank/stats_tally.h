@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the statistics gather of one question bank while the data folder is read: the summary
 // numbers of every test, and per question (by record number) the counts of its reports.
 #pragma once

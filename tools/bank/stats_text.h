@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small text helpers of the statistics page and table: fixed decimals, the start of a question's
 // text, HTML escaping. The page is written piece by piece into one string: the Append forms
 // add to it in place.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text of a question source turned into the plain text a bank stores. HTML loses its tags and
 // entities, and its <sub> and <sup> text becomes Unicode sub- and superscript characters (H₂O,
 // x²) where Unicode has them all; in every kind of text an <img src="..."> tag is taken out and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small writer of dBase tables and memo files, for test fixtures and the bank tool.
 // It writes levels 3, 4, 7 and 25 with dBase (counted or terminated values) or FoxPro memo
 // files, deleted records, any extra fields, and lets a caller patch any byte afterwards.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // simulate-candidates: fills a data folder with the results of simulated candidates on a question
 // bank, as if they had taken the test at workstations: the results log and one report each,
 // written by the program's own report writer. The sample test's build uses it for a statistics

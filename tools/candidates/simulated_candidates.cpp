@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "candidates/simulated_candidates.h"
 
 #include <algorithm>

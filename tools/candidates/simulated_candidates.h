@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Candidates who never sat at a workstation: their tests end as a real test ends, with the
 // results log block and the candidate report written by the program's own report writer. The
 // statistics tests, their benchmark and the sample test's demonstration page are made of them.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes zorvikan.ico: one 70 x 85 picture with 16 colours (4 bits per pixel).
 
 An ICO file is a 6-byte directory header, one 16-byte entry per picture, then each picture as a

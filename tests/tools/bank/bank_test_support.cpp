@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/bank/bank_test_support.h"
 
 #include <stdlib.h>

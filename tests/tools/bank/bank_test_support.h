@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the zorvikan-bank tests share: a scratch folder, running a command line, and reading a
 // bank back through the program's own engine.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How `build` reads sources as Moodle and teachers write them: every problem in one run, the
 // format of a .txt source, pictures it cannot or must not take, and other encodings.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The encodings that the dump writes values in: Base64 of bytes that are not UTF-8 text, field
 // names decoded from the table's code page (SHA-256 digests of binary fields: encoding_test.cpp).
 // The build with Qt and the one without (our own Base64, Windows' code pages) pass the same

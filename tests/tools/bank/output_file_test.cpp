@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The output files of zorvikan-bank replace their targets whole, a group all or nothing, and a
 // replaced file keeps its permissions.
 #include "bank/output_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // No command writes over one of its inputs, by file identity (the same name, another path to it,
 // or a hard link), nor over a file that the program and the teachers keep: a results log, a
 // candidate report, a pending results file, a question table or its memo file, known by their

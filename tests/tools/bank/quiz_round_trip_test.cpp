@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One whole quiz per source format, as a teacher would export it from Moodle, built into a bank
 // and read back with `dump`: the bank holds what the teacher wrote.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zorvikan-bank sample: a copy of the sample test that the program starts on from its folder.
 #include <gtest/gtest.h>
 

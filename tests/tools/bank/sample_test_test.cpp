@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sample test that the build writes into examples/data: settings the program reads as
 // intended and a bank that the check finds nothing wrong with.
 #include <gtest/gtest.h>

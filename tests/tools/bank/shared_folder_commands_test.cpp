@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zorvikan-bank dump and results on the folders where schools keep their data: a local folder,
 // and on Windows a drive letter and a UNC path of a file server (the Windows test run maps both;
 // ZORVIK_TEST_DRIVE_FOLDER and ZORVIK_TEST_UNC_FOLDER name them).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The statistics page in a real browser: Debian's chromium, headless. The DOM after loading shows
 // the two charts, the flagged questions first and the sort script at work; the screenshot, kept as
 // <build>/screenshots/stats-page.png, shows the charts drawn.

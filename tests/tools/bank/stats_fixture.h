@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small data folder for the statistics tests, written by the program's own report writer: six
 // candidates on a three-question bank (the numbers worked out by hand in stats_test.cpp), and
 // helpers to add more tests.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zorvikan-bank stats on small folders written by the program's own report writer: the numbers
 // against values worked out by hand, the page, the choice of bank and dates, and bad input.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table writer's own bytes: headers per level, memo file headers, picture values and the
 // question bank layout that the other tools and tests build on.
 #include "bankwriter/bank_writer.h"
