@@ -110,7 +110,7 @@ void PreparedPictures::Prepare(int question, std::vector<PictureRequest> picture
     queued_bytes_ += entry->length;
     entries_.push_back(std::move(entry));
   }
-  if (!worker_.joinable()) worker_ = std::jthread([this](std::stop_token stop) { Work(stop); });
+  if (!worker_.joinable()) worker_ = std::jthread([this] { Work(); });
   work_.notify_one();
 }
 
@@ -168,18 +168,20 @@ void PreparedPictures::Stop() {
     for (const std::shared_ptr<Entry>& entry : std::vector(entries_)) Drop(entry);
     held_questions_.clear();
   }
-  if (worker_.joinable()) {
-    worker_.request_stop();
-    worker_.join();
-  }
+  // The worker learns of the stop from stopped_, under the mutex, with one plain condition
+  // variable: a stop token's callback on a condition_variable_any lost its wake-up under Wine
+  // (MinGW's threads), and the join then waited for ever.
+  work_.notify_all();
+  if (worker_.joinable()) worker_.join();
 }
 
 // The worker: decodes the queued values oldest first. A failure other than the picture's own
 // (memory) leaves the value to be decoded when its question is shown, where it is reported.
-void PreparedPictures::Work(std::stop_token stop) {
+void PreparedPictures::Work() {
   std::unique_lock lock(mutex_);
-  while (work_.wait(lock, stop, [this] { return NextQueued() != nullptr; }) &&
-         !stop.stop_requested()) {
+  for (;;) {
+    work_.wait(lock, [this] { return stopped_ || NextQueued() != nullptr; });
+    if (stopped_) return;
     const std::shared_ptr<Entry> entry = NextQueued();
     entry->state = Entry::State::kDecoding;
     decoding_ = true;

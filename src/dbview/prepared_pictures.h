@@ -106,7 +106,7 @@ class PreparedPictures {
   };
   static Fingerprint FingerprintOf(std::span<const std::byte> value);
 
-  void Work(std::stop_token stop);
+  void Work();
   std::shared_ptr<Entry> NextQueued() const;
   std::shared_ptr<Entry> Find(std::span<const std::byte> value, const PictureShape& shape,
                               Fingerprint& fingerprint, bool& fingerprinted) const;
@@ -114,7 +114,7 @@ class PreparedPictures {
   void Drop(const std::shared_ptr<Entry>& entry);
 
   mutable std::mutex mutex_;
-  std::condition_variable_any work_;  // something was queued, or stop
+  std::condition_variable work_;  // something was queued, or stopped_ was set
   std::condition_variable done_;      // a decoding ended
   std::vector<std::shared_ptr<Entry>> entries_;
   std::vector<int> held_questions_;
