@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <span>
 
 #include "bankwriter/bank_writer.h"
 #include "dbf/blob_stream.h"
@@ -124,28 +125,20 @@ TEST(OtherWriters, NumbersAreReadOverTheirWholeWidth) {
   }
 }
 
-TEST(OtherWriters, Dbase7Timestamps) {
-  // The bytes of 1900-01-01T00:00:00: 693596 days of milliseconds.
-  const std::string worked_example("\x42\xCB\x40\x62\xAA\x88\x00\x00", 8);
-  EXPECT_EQ(bankwriter::TimestampCell(1900, 1, 1, 0, 0, 0), worked_example);
-  struct TimestampCase {
-    std::string cell;
-    double days_since_1899;  // NAN: null
-  };
-  const TimestampCase cases[] = {
-      {worked_example, 2.0},
-      {bankwriter::TimestampCell(1899, 12, 30, 0, 0, 0), 0.0},
-      {bankwriter::TimestampCell(2024, 2, 29, 12, 0, 0), 45351.5},
-      {bankwriter::TimestampCell(1, 1, 1, 0, 0, 0), -693593.0},
-      {std::string(8, '\0'), NAN},
-  };
-  TableWriter writer(7, {{"WHEN", '@'}});
+struct TimestampCase {
+  std::string cell;
+  double days_since_1899;  // NAN: null
+};
+
+// Writes each case as a record of the one timestamp field WHEN of `writer`'s table at `path` and
+// expects it read back as its day, or as null.
+void ExpectTimestampsRead(TableWriter writer, const std::filesystem::path& path,
+                          std::span<const TimestampCase> cases) {
   for (const TimestampCase& c : cases) writer.AddRecord({Cell::Raw(c.cell)});
-  TempFolder folder;
-  writer.Write(folder / "times.dbf");
+  writer.Write(path);
   dbf::TDbf table;
-  OpenReadOnly(table, folder / "times.dbf");
-  for (std::size_t i = 0; i < std::size(cases); ++i) {
+  OpenReadOnly(table, path);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
     table.GoToRecord(static_cast<std::int32_t>(i + 1));
     const dbf::CellValue value = table.ValueOfField("WHEN");
     if (std::isnan(cases[i].days_since_1899)) {
@@ -158,6 +151,21 @@ TEST(OtherWriters, Dbase7Timestamps) {
   }
 }
 
+TEST(OtherWriters, Dbase7Timestamps) {
+  // The bytes of 1900-01-01T00:00:00: 693596 days of milliseconds.
+  const std::string worked_example("\x42\xCB\x40\x62\xAA\x88\x00\x00", 8);
+  EXPECT_EQ(bankwriter::TimestampCell(1900, 1, 1, 0, 0, 0), worked_example);
+  const TimestampCase cases[] = {
+      {worked_example, 2.0},
+      {bankwriter::TimestampCell(1899, 12, 30, 0, 0, 0), 0.0},
+      {bankwriter::TimestampCell(2024, 2, 29, 12, 0, 0), 45351.5},
+      {bankwriter::TimestampCell(1, 1, 1, 0, 0, 0), -693593.0},
+      {std::string(8, '\0'), NAN},
+  };
+  TempFolder folder;
+  ExpectTimestampsRead(TableWriter(7, {{"WHEN", '@'}}), folder / "times.dbf", cases);
+}
+
 // Harbour writes @ outside dBase 7 as Visual FoxPro writes T: a little-endian Julian day
 // number, then the little-endian milliseconds since midnight.
 TEST(OtherWriters, HarbourTimestampsOutsideDbase7) {
@@ -165,10 +173,6 @@ TEST(OtherWriters, HarbourTimestampsOutsideDbase7) {
   const std::string spring_day("\x36\x85\x25\x00\xB8\xEF\xC2\x03", 8);
   EXPECT_EQ(bankwriter::JulianTimestampCell(1900, 1, 1, 23, 59, 59), first_day);
   EXPECT_EQ(bankwriter::JulianTimestampCell(2020, 3, 25, 17, 31, 47), spring_day);
-  struct TimestampCase {
-    std::string cell;
-    double days_since_1899;  // NAN: null
-  };
   const TimestampCase cases[] = {
       {first_day, 2.0 + 86399.0 / 86400.0},
       {spring_day, 43915.0 + (17 * 3600 + 31 * 60 + 47) / 86400.0},
@@ -184,23 +188,8 @@ TEST(OtherWriters, HarbourTimestampsOutsideDbase7) {
     SCOPED_TRACE(static_cast<int>(version.version));
     TableWriter writer(version.level, {{"WHEN", '@'}});
     writer.SetVersionByte(version.version);
-    for (const TimestampCase& c : cases) writer.AddRecord({Cell::Raw(c.cell)});
-    const auto path = folder / ("times" + std::to_string(version.version) + ".dbf");
-    writer.Write(path);
-    dbf::TDbf table;
-    OpenReadOnly(table, path);
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-      table.GoToRecord(static_cast<std::int32_t>(i + 1));
-      const dbf::CellValue value = table.ValueOfField("WHEN");
-      if (std::isnan(cases[i].days_since_1899)) {
-        EXPECT_TRUE(dbf::IsNull(value)) << i;
-      } else {
-        ASSERT_TRUE(std::holds_alternative<dbf::CellDateTime>(value)) << i;
-        EXPECT_DOUBLE_EQ(std::get<dbf::CellDateTime>(value).days_since_1899,
-                         cases[i].days_since_1899)
-            << i;
-      }
-    }
+    ExpectTimestampsRead(std::move(writer),
+                         folder / ("times" + std::to_string(version.version) + ".dbf"), cases);
   }
 }
 
