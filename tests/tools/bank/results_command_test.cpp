@@ -135,6 +135,19 @@ rlim_t MappedBytes() {
   return pages * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
 }
 
+// `results LOG -o CSV` in a child whose address space is capped at what is mapped now plus
+// `allowance`: its exit code, a line end, and what it printed; nullopt when no cap could be set.
+std::optional<std::string> ResultsUnderALimit(const std::string& log_path,
+                                              const std::string& csv_path, rlim_t allowance) {
+  return app::testing::InChild([&]() -> std::optional<std::string> {
+    const rlim_t limit = MappedBytes() + allowance;
+    const rlimit address_space{limit, limit};
+    if (::setrlimit(RLIMIT_AS, &address_space) != 0) return std::nullopt;
+    const CommandResult result = RunTool({"results", log_path, "-o", csv_path});
+    return std::to_string(result.exit_code) + "\n" + result.out + result.err;
+  });
+}
+
 TEST(ResultsCommandTest, ATwoMegabyteLogOfBlankLinesNeedsLittleMemory) {
   constexpr rlim_t kAllowance = rlim_t{64} << 20;  // for the 2 MB read and everything around it
   TempFolder folder;
@@ -142,14 +155,7 @@ TEST(ResultsCommandTest, ATwoMegabyteLogOfBlankLinesNeedsLittleMemory) {
   for (int line = 0; line < 1'000'000; ++line) blank_lines += "\r\n";
   const std::string log_path = folder.Write("zresults.txt", blank_lines).string();
   const std::string csv_path = (folder / "results.csv").string();
-  const std::optional<std::string> seen =
-      app::testing::InChild([&]() -> std::optional<std::string> {
-        const rlim_t limit = MappedBytes() + kAllowance;
-        const rlimit address_space{limit, limit};
-        if (::setrlimit(RLIMIT_AS, &address_space) != 0) return std::nullopt;
-        const CommandResult result = RunTool({"results", log_path, "-o", csv_path});
-        return std::to_string(result.exit_code) + "\n" + result.out + result.err;
-      });
+  const std::optional<std::string> seen = ResultsUnderALimit(log_path, csv_path, kAllowance);
   ASSERT_TRUE(seen);
   EXPECT_EQ(*seen, "0\nwrote " + csv_path + ": 0 rows\n" + log_path +
                        ":1: warning: lines 1 to 1000000 are no part of a results block; "
@@ -207,14 +213,7 @@ TEST(ResultsCommandTest, AGigabyteSparseLogIsReadInLittleMemory) {
   std::filesystem::resize_file(log, std::filesystem::file_size(log) + kHole);
   std::ofstream(log, std::ios::binary | std::ios::app) << "\r\n" + AnaBlock("Bo");
   const std::string csv_path = (folder / "results.csv").string();
-  const std::optional<std::string> seen =
-      app::testing::InChild([&]() -> std::optional<std::string> {
-        const rlim_t limit = MappedBytes() + kAllowance;
-        const rlimit address_space{limit, limit};
-        if (::setrlimit(RLIMIT_AS, &address_space) != 0) return std::nullopt;
-        const CommandResult result = RunTool({"results", log.string(), "-o", csv_path});
-        return std::to_string(result.exit_code) + "\n" + result.out + result.err;
-      });
+  const std::optional<std::string> seen = ResultsUnderALimit(log.string(), csv_path, kAllowance);
   ASSERT_TRUE(seen);
   EXPECT_EQ(*seen, "0\nwrote " + csv_path + ": 2 rows\n" + log.string() +
                        ":13: warning: this line is no part of a results block; skipped\n");
